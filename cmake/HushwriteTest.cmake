@@ -1,0 +1,15 @@
+# hushwrite_add_test(NAME name SOURCES ... LIBS ... [WIDGETS])
+# One GoogleTest (or Qt Test) executable registered with CTest. WIDGETS runs it on
+# Qt's offscreen platform so that no display is needed.
+function(hushwrite_add_test)
+  cmake_parse_arguments(T "WIDGETS" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${T_NAME} PRIVATE HUSHWRITE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600)
+  if(T_WIDGETS)
+    set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()

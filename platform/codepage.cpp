@@ -1,0 +1,216 @@
+#include "platform/codepage.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iconv.h>
+#include <memory>
+
+namespace hushwrite::codepage {
+
+namespace {
+
+// One iconv descriptor per conversion, closed on every path.
+struct IconvCloser {
+    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+using Converter = std::unique_ptr<void, IconvCloser>;
+
+Converter Open(const char* to, const char* from)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return nullptr;
+    return Converter(cd);
+}
+
+// Decodes the UTF-8 character at `p` (at most `n` bytes); 0 when malformed.
+char32_t DecodeUtf8(const unsigned char* p, std::size_t n)
+{
+    if (n == 0)
+        return 0;
+    const unsigned char c = p[0];
+    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || static_cast<std::size_t>(len) > n)
+        return 0;
+    if (len == 1)
+        return c;
+    char32_t cp = c & (0x7F >> len);
+    for (int k = 1; k < len; ++k) {
+        if ((p[k] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[k] & 0x3F);
+    }
+    return cp;
+}
+
+void Locate(std::string_view text, std::size_t offset, ConversionError& error)
+{
+    error.line = 1;
+    error.column = 1;
+    for (std::size_t k = 0; k < offset && k < text.size(); ++k) {
+        const unsigned char c = static_cast<unsigned char>(text[k]);
+        if (c == '\n') {
+            ++error.line;
+            error.column = 1;
+        } else if ((c & 0xC0) != 0x80) {
+            ++error.column;
+        }
+    }
+}
+
+}  // namespace
+
+std::size_t Find(std::string_view text, std::string_view needle, std::size_t from)
+{
+    if (needle.empty())
+        return from <= text.size() ? from : std::string_view::npos;
+    const std::size_t n = text.size();
+    const char first = needle.front();
+    std::size_t k = from;
+    // Only lead bytes can shift the character grid, so skip ahead with memchr
+    // for the needle's first byte and re-synchronise from the last known start.
+    while (k + needle.size() <= n) {
+        const void* hit = std::memchr(text.data() + k, first, n - k);
+        if (!hit)
+            return std::string_view::npos;
+        const std::size_t h = static_cast<const char*>(hit) - text.data();
+        // Walk characters from k to h; if h falls on a trail byte, move past it.
+        std::size_t c = k;
+        while (c < h)
+            c += IsLeadByte(static_cast<unsigned char>(text[c])) ? 2 : 1;
+        if (c != h) {  // h is the second byte of a double-byte character
+            k = c;
+            continue;
+        }
+        if (h + needle.size() > n)
+            return std::string_view::npos;
+        if (std::memcmp(text.data() + h, needle.data(), needle.size()) == 0)
+            return h;
+        k = h + (IsLeadByte(static_cast<unsigned char>(text[h])) ? 2 : 1);
+    }
+    return std::string_view::npos;
+}
+
+std::string ConversionError::Describe() const
+{
+    char buffer[160];
+    if (codePoint == 0) {
+        std::snprintf(buffer, sizeof buffer, "%zu行目%zu文字目: UTF-8として正しくないバイト列です。", line, column);
+        return buffer;
+    }
+    std::string glyph;
+    // Control characters are named by code only.
+    if (codePoint >= 0x20 && codePoint != 0x7F) {
+        char32_t cp = codePoint;
+        if (cp < 0x80) {
+            glyph += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            glyph += static_cast<char>(0xC0 | (cp >> 6));
+            glyph += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            glyph += static_cast<char>(0xE0 | (cp >> 12));
+            glyph += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            glyph += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            glyph += static_cast<char>(0xF0 | (cp >> 18));
+            glyph += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            glyph += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            glyph += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    std::snprintf(buffer, sizeof buffer, "%zu行目%zu文字目の文字「", line, column);
+    std::string text = buffer;
+    text += glyph;
+    std::snprintf(buffer, sizeof buffer, "」(U+%04X) はShift-JIS (CP932) で表せないため、変換できません。",
+                  static_cast<unsigned>(codePoint));
+    text += buffer;
+    return text;
+}
+
+bool Utf8ToCp932(std::string_view utf8, std::string& out, ConversionError* error)
+{
+    out.clear();
+    if (utf8.empty())
+        return true;
+    Converter cd = Open("CP932", "UTF-8");
+    if (!cd) {
+        if (error)
+            *error = ConversionError{};
+        return false;
+    }
+    // CP932 never needs more bytes than UTF-8 for the same text.
+    out.resize(utf8.size());
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char* o = out.data();
+    std::size_t outLeft = out.size();
+    const std::size_t r = iconv(static_cast<iconv_t>(cd.get()), &in, &inLeft, &o, &outLeft);
+    if (r == static_cast<std::size_t>(-1)) {
+        if (error) {
+            const std::size_t at = static_cast<std::size_t>(in - utf8.data());
+            error->codePoint = DecodeUtf8(reinterpret_cast<const unsigned char*>(in), inLeft);
+            Locate(utf8, at, *error);
+        }
+        out.clear();
+        return false;
+    }
+    out.resize(out.size() - outLeft);
+    return true;
+}
+
+std::string Cp932ToUtf8(std::string_view cp932)
+{
+    std::string out;
+    if (cp932.empty())
+        return out;
+    Converter cd = Open("UTF-8", "CP932");
+    out.resize(cp932.size() * 3 + 4);
+    char* in = const_cast<char*>(cp932.data());
+    std::size_t inLeft = cp932.size();
+    char* o = out.data();
+    std::size_t outLeft = out.size();
+    while (inLeft > 0) {
+        const std::size_t r = cd ? iconv(static_cast<iconv_t>(cd.get()), &in, &inLeft, &o, &outLeft)
+                                 : static_cast<std::size_t>(-1);
+        if (r != static_cast<std::size_t>(-1))
+            break;
+        // An invalid or cut byte: write U+FFFD for it and go on after it.
+        static const char kReplacement[] = "\xEF\xBF\xBD";
+        std::memcpy(o, kReplacement, 3);
+        o += 3;
+        outLeft -= 3;
+        ++in;
+        --inLeft;
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+std::string LfToCrLf(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 32 + 2);
+    char previous = 0;
+    for (char c : text) {
+        if (c == '\n' && previous != '\r')
+            out += '\r';
+        out += c;
+        previous = c;
+    }
+    return out;
+}
+
+std::string CrLfToLf(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')
+            continue;
+        out += text[k];
+    }
+    return out;
+}
+
+}  // namespace hushwrite::codepage

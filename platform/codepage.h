@@ -1,0 +1,46 @@
+// Code page 932 (Windows Shift-JIS): the byte strings that every text of the
+// core is made of, and the conversions at the Unicode edge of the program.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace hushwrite::codepage {
+
+// True for a byte that opens a double-byte character (0x81-0x9F, 0xE0-0xFC).
+constexpr bool IsLeadByte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// First occurrence of `needle` in `text` at or after `from`, stepping over
+// text character by character so that a match never begins on the second
+// byte of a double-byte character. npos when there is none. An empty needle
+// matches at `from`.
+std::size_t Find(std::string_view text, std::string_view needle, std::size_t from = 0);
+
+// Why a UTF-8 text could not be turned into CP932.
+struct ConversionError {
+    char32_t codePoint = 0;  // the refused character, or 0 for malformed UTF-8
+    std::size_t line = 0;    // 1-based line of the input where it stands
+    std::size_t column = 0;  // 1-based character position within that line
+
+    // A sentence for the user, in UTF-8.
+    std::string Describe() const;
+};
+
+// UTF-8 to CP932. A character that CP932 cannot carry, or a malformed UTF-8
+// sequence, makes the conversion fail; nothing is ever substituted.
+[[nodiscard]] bool Utf8ToCp932(std::string_view utf8, std::string& out, ConversionError* error = nullptr);
+
+// CP932 to UTF-8. Bytes that form no CP932 character (deciphered garbage, a
+// cut double-byte character) come out as U+FFFD so that the rest stays readable.
+std::string Cp932ToUtf8(std::string_view cp932);
+
+// Every LF that no CR precedes becomes CR LF.
+std::string LfToCrLf(std::string_view text);
+// Every CR LF becomes LF; lone CRs stay.
+std::string CrLfToLf(std::string_view text);
+
+}  // namespace hushwrite::codepage
