@@ -1,0 +1,358 @@
+#include "cli/cli_app.h"
+
+#include "cli/file_io.h"
+#include "engine/crypt_converter.h"
+#include "library/crypt_pattern_list.h"
+#include "platform/codepage.h"
+#include "platform/messages.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <memory>
+
+namespace hushwrite::cli {
+
+namespace {
+
+constexpr const char* kVersion = "hushwrite-cli 0.1.0";
+
+constexpr const char* kHelp =
+    "Usage: hushwrite-cli [options] [FILE]\n"
+    "Converts a text read from FILE (or standard input when FILE is missing or \"-\"):\n"
+    "armoured text is deciphered, any other text is enciphered into armoured text.\n"
+    "\n"
+    "  -e, --encrypt             encipher even when the text holds both armour markers\n"
+    "  -d, --decrypt             decipher; a text without both markers is an error\n"
+    "  -p, --pattern NAME        the pattern to encipher with (default: \"Normal\")\n"
+    "      --pattern-text TEXT   define pattern NAME (needs -p) from sixteen symbols\n"
+    "                            of one width separated by commas\n"
+    "      --password-file FILE  the password is the file's content less one final\n"
+    "                            line end; without it the password is asked for on\n"
+    "                            the terminal\n"
+    "  -w, --wrap N              line width of enciphered text in bytes (default 70)\n"
+    "      --raw                 read and write bytes exactly as they are (code page\n"
+    "                            932, CR LF); by default text is UTF-8 with LF\n"
+    "  -o, --output FILE         write the result there instead of standard output\n"
+    "  -h, --help                show this help\n"
+    "  -V, --version             show the version\n"
+    "\n"
+    "Exit status: 0 converted; 1 the conversion was refused (the reason on standard\n"
+    "error); 2 usage or file error.\n";
+
+enum class Mode { Auto, Encrypt, Decrypt };
+
+struct Options {
+    Mode mode = Mode::Auto;
+    std::optional<std::string> pattern;
+    std::optional<std::string> patternText;
+    std::optional<std::string> passwordFile;
+    int wrap = 70;
+    bool raw = false;
+    std::optional<std::string> output;
+    std::optional<std::string> input;
+    bool help = false;
+    bool version = false;
+};
+
+// A failure that ends the run with a status and a message for standard error.
+struct Outcome {
+    int status = kConverted;
+    std::string message;  // UTF-8
+};
+
+Outcome Usage(const std::string& what)
+{
+    return {kUsageError, "hushwrite-cli: " + what + "\nTry 'hushwrite-cli --help' for more information.\n"};
+}
+
+Outcome Refused(const std::string& utf8)
+{
+    return {kRefused, utf8 + "\n"};
+}
+
+// A message of the core, in CP932, as UTF-8 for the terminal.
+Outcome RefusedCore(const std::string& cp932)
+{
+    return Refused(codepage::CrLfToLf(codepage::Cp932ToUtf8(cp932)));
+}
+
+bool ParseInt(const std::string& text, int& value)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+Outcome ParseArgs(const std::vector<std::string>& args, Options& options)
+{
+    bool onlyOperands = false;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& arg = args[k];
+        if (onlyOperands || arg == "-" || arg.empty() || arg[0] != '-') {
+            if (options.input)
+                return Usage("only one input file may be given");
+            options.input = arg;
+            continue;
+        }
+        if (arg == "--") {
+            onlyOperands = true;
+            continue;
+        }
+        // Split "--name=value" and "-xVALUE".
+        std::string name = arg;
+        std::optional<std::string> attached;
+        if (arg.compare(0, 2, "--") == 0) {
+            const std::size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                name = arg.substr(0, eq);
+                attached = arg.substr(eq + 1);
+            }
+        } else if (arg.size() > 2) {
+            name = arg.substr(0, 2);
+            attached = arg.substr(2);
+        }
+        auto value = [&](std::string& out) -> bool {
+            if (attached) {
+                out = *attached;
+                return true;
+            }
+            if (k + 1 >= args.size())
+                return false;
+            out = args[++k];
+            return true;
+        };
+        auto flag = [&]() { return !attached; };
+        std::string v;
+        if (name == "-e" || name == "--encrypt") {
+            if (!flag())
+                return Usage("option '" + name + "' takes no value");
+            if (options.mode == Mode::Decrypt)
+                return Usage("--encrypt and --decrypt exclude each other");
+            options.mode = Mode::Encrypt;
+        } else if (name == "-d" || name == "--decrypt") {
+            if (!flag())
+                return Usage("option '" + name + "' takes no value");
+            if (options.mode == Mode::Encrypt)
+                return Usage("--encrypt and --decrypt exclude each other");
+            options.mode = Mode::Decrypt;
+        } else if (name == "--raw") {
+            if (!flag())
+                return Usage("option '--raw' takes no value");
+            options.raw = true;
+        } else if (name == "-h" || name == "--help") {
+            options.help = true;
+        } else if (name == "-V" || name == "--version") {
+            options.version = true;
+        } else if (name == "-p" || name == "--pattern") {
+            if (!value(v))
+                return Usage("option '" + name + "' needs a pattern name");
+            options.pattern = v;
+        } else if (name == "--pattern-text") {
+            if (!value(v))
+                return Usage("option '--pattern-text' needs a pattern text");
+            options.patternText = v;
+        } else if (name == "--password-file") {
+            if (!value(v))
+                return Usage("option '--password-file' needs a file");
+            options.passwordFile = v;
+        } else if (name == "-o" || name == "--output") {
+            if (!value(v))
+                return Usage("option '" + name + "' needs a file");
+            options.output = v;
+        } else if (name == "-w" || name == "--wrap") {
+            if (!value(v))
+                return Usage("option '" + name + "' needs a number");
+            if (!ParseInt(v, options.wrap))
+                return Usage("the wrap width must be a whole number, not '" + v + "'");
+        } else {
+            return Usage("unknown option '" + arg + "'");
+        }
+    }
+    if (options.patternText && !options.pattern)
+        return Usage("--pattern-text needs --pattern NAME");
+    return {};
+}
+
+// Command-line texts are typed in UTF-8; the core wants CP932.
+bool ArgToCp932(const std::string& utf8, std::string& out, const char* what, Outcome& outcome)
+{
+    codepage::ConversionError error;
+    if (codepage::Utf8ToCp932(utf8, out, &error))
+        return true;
+    outcome = Usage(std::string(what) + ": " + error.Describe());
+    return false;
+}
+
+Outcome SetUpLibrary(const Options& options, CryptPatternList& library)
+{
+    library.AddDefaultPattern();
+    library.currentPattern = library.Find(CryptPatternList::DefaultPatternName);
+    if (!options.pattern)
+        return {};
+    Outcome outcome;
+    std::string name;
+    if (!ArgToCp932(*options.pattern, name, "pattern name", outcome))
+        return outcome;
+    if (options.patternText) {
+        std::string text;
+        if (!ArgToCp932(*options.patternText, text, "pattern text", outcome))
+            return outcome;
+        auto pattern = std::make_unique<CryptPattern>();
+        std::string message;
+        if (pattern->Build(name, text, &message) != 1)
+            return RefusedCore(message);
+        library.Add(std::move(pattern));
+    }
+    library.currentPattern = library.Find(name);
+    if (!library.currentPattern)
+        return Usage("unknown pattern '" + *options.pattern + "'");
+    return {};
+}
+
+// The password from its file, less one final LF or CR LF. Text mode reads it
+// as UTF-8, like the input, so that it matches what the window would use.
+Outcome ReadPasswordFile(const Options& options, std::string& password)
+{
+    std::string bytes;
+    std::string error;
+    if (!ReadWholeFile(*options.passwordFile, bytes, &error))
+        return {kUsageError, "hushwrite-cli: " + error + "\n"};
+    if (!bytes.empty() && bytes.back() == '\n') {
+        bytes.pop_back();
+        if (!bytes.empty() && bytes.back() == '\r')
+            bytes.pop_back();
+    }
+    password = std::move(bytes);
+    return {};
+}
+
+Outcome PasswordToCore(const Options& options, std::string& password)
+{
+    if (password.find('\0') != std::string::npos)
+        return Refused("hushwrite-cli: the password holds a NUL byte");
+    if (options.raw)
+        return {};
+    std::string converted;
+    codepage::ConversionError error;
+    if (!codepage::Utf8ToCp932(password, converted, &error))
+        return Refused("hushwrite-cli: password: " + error.Describe());
+    password.swap(converted);
+    return {};
+}
+
+Outcome Convert(const Options& options, Io& io, std::string& text)
+{
+    CryptPatternList library;
+    Outcome outcome = SetUpLibrary(options, library);
+    if (outcome.status != kConverted)
+        return outcome;
+
+    std::string password;
+    if (options.passwordFile) {
+        outcome = ReadPasswordFile(options, password);
+        if (outcome.status != kConverted)
+            return outcome;
+    }
+
+    if (options.input && *options.input != "-") {
+        std::string error;
+        if (!ReadWholeFile(*options.input, text, &error))
+            return {kUsageError, "hushwrite-cli: " + error + "\n"};
+    } else if (!io.readInput(text)) {
+        return {kUsageError, "hushwrite-cli: cannot read standard input\n"};
+    }
+    if (text.empty())
+        return {};
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string::npos)
+        return Refused("hushwrite-cli: the input holds a NUL byte (at byte " + std::to_string(nul + 1) +
+                       "); a text to convert cannot contain one");
+    if (!options.raw) {
+        std::string cp932;
+        codepage::ConversionError error;
+        if (!codepage::Utf8ToCp932(text, cp932, &error))
+            return Refused(error.Describe());
+        std::string().swap(text);
+        text = codepage::LfToCrLf(cp932);
+    }
+
+    CryptConverter converter;
+    const bool armoured = converter.IsArmoured(text) == 1;
+    if (options.mode == Mode::Decrypt && !armoured)
+        return RefusedCore(converter.errorText);
+    const bool decrypt = options.mode == Mode::Decrypt || (options.mode == Mode::Auto && armoured);
+
+    if (!options.passwordFile) {
+        std::optional<std::string> typed = io.askPassword ? io.askPassword() : std::nullopt;
+        if (!typed)
+            return Usage("no terminal to ask for the password; use --password-file FILE");
+        password = std::move(*typed);
+    }
+    outcome = PasswordToCore(options, password);
+    if (outcome.status != kConverted)
+        return outcome;
+    library.password = password;
+    if (library.password.empty())
+        return RefusedCore(MessageText(Msg::NoPassword));
+
+    std::string result;
+    if (decrypt) {
+        result = converter.DecryptArmour(library, text);
+        if (result.empty())
+            return RefusedCore(converter.errorText);
+    } else {
+        result = converter.EncryptToArmour(library, text, options.wrap);
+    }
+    std::string().swap(text);
+    if (!options.raw)
+        result = codepage::CrLfToLf(codepage::Cp932ToUtf8(result));
+    text.swap(result);
+    return {};
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, Io& io)
+{
+    Options options;
+    Outcome outcome = ParseArgs(args, options);
+    if (outcome.status != kConverted) {
+        io.writeError(outcome.message);
+        return outcome.status;
+    }
+    if (options.help)
+        return io.writeOutput(kHelp) ? kConverted : kUsageError;
+    if (options.version)
+        return io.writeOutput(std::string(kVersion) + "\n") ? kConverted : kUsageError;
+
+    std::string text;
+    outcome = Convert(options, io, text);
+    if (outcome.status != kConverted) {
+        io.writeError(outcome.message);
+        return outcome.status;
+    }
+    if (text.empty())
+        return kConverted;
+    if (options.output) {
+        std::string error;
+        if (!WriteWholeFile(*options.output, text, &error)) {
+            io.writeError("hushwrite-cli: " + error + "\n");
+            return kUsageError;
+        }
+        return kConverted;
+    }
+    if (!io.writeOutput(text)) {
+        io.writeError("hushwrite-cli: cannot write standard output\n");
+        return kUsageError;
+    }
+    return kConverted;
+}
+
+}  // namespace hushwrite::cli

@@ -1,0 +1,16 @@
+// Whole-file reads and safe whole-file writes for the command line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace hushwrite::cli {
+
+// Reads the file into `bytes`; on failure `error` names the file and the reason.
+[[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error);
+
+// Writes through a temporary file in the same folder that is renamed over
+// `path`, so an existing file is either replaced whole or left as it was.
+[[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error);
+
+}  // namespace hushwrite::cli

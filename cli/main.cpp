@@ -1,0 +1,7 @@
+#include "cli/cli_app.h"
+
+int main(int argc, char** argv)
+{
+    hushwrite::cli::Io io = hushwrite::cli::SystemIo();
+    return hushwrite::cli::Run(std::vector<std::string>(argv + 1, argv + argc), io);
+}

@@ -1,0 +1,116 @@
+#include "cli/cli_app.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace hushwrite::cli {
+
+namespace {
+
+bool ReadStdin(std::string& bytes)
+{
+    struct stat info {};
+    std::size_t capacity = 65536;
+    if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode))
+        capacity = static_cast<std::size_t>(info.st_size) + 1;
+    bytes.resize(capacity);
+    std::size_t used = 0;
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(STDIN_FILENO, bytes.data() + used, bytes.size() - used);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            break;
+        used += static_cast<std::size_t>(n);
+    }
+    bytes.resize(used);
+    bytes.shrink_to_fit();
+    return true;
+}
+
+bool WriteFd(int fd, std::string_view bytes)
+{
+    const char* data = bytes.data();
+    std::size_t size = bytes.size();
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Asks on the controlling terminal with echo off, as passwd does.
+std::optional<std::string> AskPassword()
+{
+    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0)
+        return std::nullopt;
+    termios saved {};
+    const bool haveTermios = ::tcgetattr(tty, &saved) == 0;
+    if (haveTermios) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet.c_lflag |= ECHONL;
+        ::tcsetattr(tty, TCSAFLUSH, &quiet);
+    }
+    WriteFd(tty, "Password: ");
+    std::string line;
+    char c;
+    for (;;) {
+        const ssize_t n = ::read(tty, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || c == '\n')
+            break;
+        line += c;
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (haveTermios)
+        ::tcsetattr(tty, TCSAFLUSH, &saved);
+    ::close(tty);
+    return line;
+}
+
+std::string ProgramFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    std::string exe(path, static_cast<std::size_t>(n));
+    const std::size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "." : exe.substr(0, slash);
+}
+
+}  // namespace
+
+Io SystemIo()
+{
+    Io io;
+    io.readInput = ReadStdin;
+    io.writeOutput = [](std::string_view bytes) { return WriteFd(STDOUT_FILENO, bytes); };
+    io.writeError = [](std::string_view text) { (void)WriteFd(STDERR_FILENO, text); };
+    io.askPassword = AskPassword;
+    io.programFolder = ProgramFolder();
+    return io;
+}
+
+}  // namespace hushwrite::cli

@@ -1,0 +1,204 @@
+#include "cli/cli_app.h"
+#include "engine/crypt_converter.h"
+#include "library/crypt_pattern_list.h"
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace hushwrite::cli {
+namespace {
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/hushwrite-cli-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+        WriteFile("pw", "secret\n");
+    }
+    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+
+    std::string PathOf(const std::string& name) const { return folder + "/" + name; }
+    void WriteFile(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(PathOf(name), std::ios::binary) << bytes;
+    }
+    std::string ReadFile(const std::string& name) const
+    {
+        std::ifstream file(PathOf(name), std::ios::binary);
+        std::stringstream s;
+        s << file.rdbuf();
+        return s.str();
+    }
+
+    // Runs the command with `input` on standard input.
+    int Run(std::vector<std::string> args, const std::string& input)
+    {
+        out.clear();
+        err.clear();
+        Io io;
+        io.readInput = [&input](std::string& bytes) {
+            bytes = input;
+            return true;
+        };
+        io.writeOutput = [this](std::string_view bytes) {
+            out += bytes;
+            return true;
+        };
+        io.writeError = [this](std::string_view text) { err += text; };
+        io.askPassword = [this]() -> std::optional<std::string> {
+            ++asked;
+            return typedPassword;
+        };
+        io.programFolder = folder;
+        return cli::Run(args, io);
+    }
+    int RunWithPassword(std::vector<std::string> args, const std::string& input)
+    {
+        args.insert(args.begin(), {"--password-file", PathOf("pw")});
+        return Run(args, input);
+    }
+
+    std::string folder;
+    std::string out, err;
+    std::optional<std::string> typedPassword;
+    int asked = 0;
+};
+
+TEST_F(CliTest, TextModeRoundTrip)
+{
+    const std::string text = "こんにちは、世界\nsecond line\n";
+    ASSERT_EQ(RunWithPassword({}, text), kConverted) << err;
+    const std::string armour = out;
+    EXPECT_EQ(armour.rfind("<!-- Hushwrite PatternID:Normal\n", 0), 0u);
+    EXPECT_EQ(armour.find('\r'), std::string::npos);
+    EXPECT_EQ(armour.substr(armour.size() - 14), "Hushwrite -->\n");
+    EXPECT_TRUE(err.empty());
+
+    ASSERT_EQ(RunWithPassword({}, armour), kConverted) << err;
+    EXPECT_EQ(out, text);
+    ASSERT_EQ(RunWithPassword({"-d"}, armour), kConverted) << err;
+    EXPECT_EQ(out, text);
+    // -e enciphers armoured text again
+    ASSERT_EQ(RunWithPassword({"-e"}, armour), kConverted);
+    EXPECT_NE(out, text);
+}
+
+TEST_F(CliTest, RawModeMatchesTheCoreAndKeepsBytes)
+{
+    const std::string sjis = test::Sjis("暗号\r\n");
+    ASSERT_EQ(RunWithPassword({"--raw", "-w", "20"}, sjis), kConverted) << err;
+    CryptPatternList library;
+    library.AddDefaultPattern();
+    library.currentPattern = library.Find("Normal");
+    library.password = "secret";
+    CryptConverter converter;
+    EXPECT_EQ(out, converter.EncryptToArmour(library, sjis, 20));
+
+    const std::string armour = out;
+    ASSERT_EQ(RunWithPassword({"--raw"}, armour), kConverted);
+    EXPECT_EQ(out, sjis);
+}
+
+TEST_F(CliTest, RefusalsExitOneWithTheSystemsMessage)
+{
+    EXPECT_EQ(RunWithPassword({"-d"}, "plain text\n"), kRefused);
+    EXPECT_NE(err.find("入力された文字列は暗号化された文字列ではありません。"), std::string::npos);
+    EXPECT_TRUE(out.empty());
+
+    EXPECT_EQ(RunWithPassword({}, "ok\nsmile \xF0\x9F\x98\x80\n"), kRefused);
+    EXPECT_NE(err.find("U+1F600"), std::string::npos);
+    EXPECT_NE(err.find("2行目"), std::string::npos);
+
+    EXPECT_EQ(RunWithPassword({"--raw"}, std::string("a\0b", 3)), kRefused);
+    EXPECT_NE(err.find("NUL"), std::string::npos);
+
+    EXPECT_EQ(RunWithPassword({}, "<!-- Hushwrite PatternID:Gone\nAB\nHushwrite -->\n"), kRefused);
+    EXPECT_NE(err.find("指定された暗号パターン\"Gone\"は登録されていません。"), std::string::npos);
+
+    WriteFile("empty-pw", "\r\n");
+    EXPECT_EQ(Run({"--password-file", PathOf("empty-pw")}, "text"), kRefused);
+    EXPECT_NE(err.find("パスワードが設定されていません。\n「設定」メニューの「パスワード設定」から"), std::string::npos);
+
+    EXPECT_EQ(RunWithPassword({"-p", "Mine", "--pattern-text", "a,b,c"}, "text"), kRefused);
+    EXPECT_NE(err.find("暗号パターン文字列が足りません。"), std::string::npos);
+}
+
+TEST_F(CliTest, UsageAndFileErrorsExitTwo)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"-e", "-d"},
+        {"--pattern-text", "a,b"},
+        {"-p", "Nobody"},
+        {"-w", "wide"},
+        {"-p"},
+        {"--password-file", "/nonexistent/pw"},
+        {"a", "b"},
+    };
+    for (const auto& args : cases) {
+        EXPECT_EQ(Run(args, "text"), kUsageError) << args[0];
+        EXPECT_NE(err.find("hushwrite-cli: "), std::string::npos) << args[0];
+        EXPECT_TRUE(out.empty()) << args[0];
+    }
+    EXPECT_EQ(RunWithPassword({PathOf("missing-input")}, ""), kUsageError);
+    EXPECT_EQ(RunWithPassword({"-o", PathOf("no/such/folder/out")}, "text"), kUsageError);
+}
+
+TEST_F(CliTest, PasswordFromTheTerminalOrNone)
+{
+    typedPassword = std::nullopt;  // no terminal
+    EXPECT_EQ(Run({}, "text"), kUsageError);
+    EXPECT_NE(err.find("--password-file"), std::string::npos);
+
+    typedPassword = "secret";
+    ASSERT_EQ(Run({}, "text"), kConverted);
+    const std::string typed = out;
+    ASSERT_EQ(RunWithPassword({}, "text"), kConverted);
+    EXPECT_EQ(out, typed);  // the file's line end is not part of the password
+}
+
+TEST_F(CliTest, EmptyInputWritesNothingAndAsksNothing)
+{
+    EXPECT_EQ(Run({"-o", PathOf("out")}, ""), kConverted);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(err.empty());
+    EXPECT_EQ(asked, 0);
+    EXPECT_NE(::access(PathOf("out").c_str(), F_OK), 0);
+}
+
+TEST_F(CliTest, OwnPatternAndOutputFile)
+{
+    const std::vector<std::string> mine = {"-p", "Mine", "--pattern-text", "あ,い,う,え,お,か,き,く,け,こ,さ,し,す,せ,そ,た"};
+    WriteFile("in.txt", "hello\n");
+    WriteFile("out.txt", "old content");
+    std::vector<std::string> args = mine;
+    args.insert(args.end(), {"-o", PathOf("out.txt"), PathOf("in.txt")});
+    ASSERT_EQ(RunWithPassword(args, ""), kConverted) << err;
+    EXPECT_TRUE(out.empty());
+    const std::string armour = ReadFile("out.txt");
+    EXPECT_EQ(armour.rfind("<!-- Hushwrite PatternID:Mine\n", 0), 0u);
+    EXPECT_NE(armour.find("あ"), std::string::npos);
+
+    ASSERT_EQ(RunWithPassword(mine, armour), kConverted) << err;
+    EXPECT_EQ(out, "hello\n");
+    EXPECT_EQ(RunWithPassword({}, armour), kRefused);  // Mine is unknown without its definition
+}
+
+TEST_F(CliTest, HelpAndVersion)
+{
+    EXPECT_EQ(Run({"--help"}, ""), kConverted);
+    EXPECT_NE(out.find("Usage: hushwrite-cli"), std::string::npos);
+    EXPECT_EQ(Run({"-V"}, ""), kConverted);
+    EXPECT_EQ(out.rfind("hushwrite-cli ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace hushwrite::cli
