@@ -1,0 +1,46 @@
+// One INI settings file held as its lines, so that every line the program does
+// not change goes back to disk byte for byte. Texts are CP932 bytes and are
+// never converted.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hushwrite {
+
+class IniDocument {
+public:
+    IniDocument() = default;
+
+    // Splits at LF, dropping the CR of a CR LF; a last line without a line end
+    // still counts. Never fails: lines that mean nothing are kept as they are.
+    static IniDocument Parse(std::string_view bytes);
+
+    // Every line followed by CR LF.
+    std::string Serialize() const;
+
+    // The value of `key` in the first `section` of that name, with blanks at
+    // either end and one enclosing pair of matching quotes removed; nullopt
+    // when there is no such key. Names match without regard to ASCII case.
+    std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+
+    // Replaces the first `key` line of the section in place, or adds the key
+    // after the last key line of the section, or adds the section at the end.
+    // The value is quoted when the reader would otherwise alter it, so Get
+    // gives back exactly `value`. False, with nothing changed, for a value
+    // holding CR or LF, or for a name that would not read back as itself.
+    [[nodiscard]] bool Set(std::string_view section, std::string_view key, std::string_view value);
+
+    // Removes every section of that name: its header and its lines up to the
+    // next header.
+    void RemoveSection(std::string_view section);
+
+    const std::vector<std::string>& lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+}  // namespace hushwrite

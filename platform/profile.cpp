@@ -1,0 +1,228 @@
+#include "platform/profile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace hushwrite {
+
+namespace {
+
+enum class ReadResult { Ok, Missing, Failed };
+
+ReadResult ReadWholeFile(const std::string& path, std::string& out, int& err)
+{
+    out.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return err == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            close(fd);
+            return ReadResult::Failed;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return ReadResult::Ok;
+}
+
+bool WriteAll(int fd, const std::string& data, int& err)
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string DirName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Follows a symlinked settings file to the file it names, so that the rename
+// replaces the target and the link stays. The target need not exist yet.
+bool ResolveLinks(const std::string& path, std::string& resolved, int& err)
+{
+    resolved = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = readlink(resolved.c_str(), link.data(), link.size());
+        if (n < 0) {
+            err = errno;
+            return false;
+        }
+        if (static_cast<std::size_t>(n) >= link.size()) {
+            err = ENAMETOOLONG;
+            return false;
+        }
+        link.resize(static_cast<std::size_t>(n));
+        resolved = link.front() == '/' ? link : DirName(resolved) + "/" + link;
+    }
+    err = ELOOP;
+    return false;
+}
+
+bool Fail(std::string* error, const char* what, const std::string& path, int err)
+{
+    if (error)
+        *error = std::string(what) + " settings file \"" + path + "\": " + std::strerror(err) + ".";
+    return false;
+}
+
+int ParseInt(std::string_view text)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    long long magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > limit)
+            magnitude = limit;  // stays small enough that the next step cannot overflow
+    }
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+}  // namespace
+
+IniDocument& Profile::Document()
+{
+    if (!document_) {
+        std::string bytes;
+        int err = 0;
+        if (ReadWholeFile(path_, bytes, err) != ReadResult::Ok)
+            bytes.clear();
+        document_ = IniDocument::Parse(bytes);
+    }
+    return *document_;
+}
+
+int Profile::GetProfileInt(std::string_view section, std::string_view key, int defaultValue)
+{
+    const std::optional<std::string> value = Document().Get(section, key);
+    return value ? ParseInt(*value) : defaultValue;
+}
+
+std::string Profile::GetProfileString(std::string_view section, std::string_view key,
+                                      std::string_view defaultValue)
+{
+    std::optional<std::string> value = Document().Get(section, key);
+    return value ? std::move(*value) : std::string(defaultValue);
+}
+
+bool Profile::WriteProfileInt(std::string_view section, std::string_view key, int value)
+{
+    return WriteProfileString(section, key, std::to_string(value));
+}
+
+bool Profile::WriteProfileString(std::string_view section, std::optional<std::string_view> key,
+                                 std::string_view value)
+{
+    if (!key) {
+        Document().RemoveSection(section);
+        pending_.push_back({std::string(section), std::nullopt, {}});
+        return true;
+    }
+    if (!Document().Set(section, *key, value))
+        return false;
+    pending_.push_back({std::string(section), std::string(*key), std::string(value)});
+    return true;
+}
+
+bool Profile::Flush(std::string* error)
+{
+    if (pending_.empty())
+        return true;
+
+    std::string target;
+    int err = 0;
+    if (!ResolveLinks(path_, target, err))
+        return Fail(error, "Could not resolve", path_, err);
+
+    // Start from the file as it is now, so that another run's keys survive;
+    // a file that exists but cannot be read must not be replaced.
+    std::string bytes;
+    if (ReadWholeFile(target, bytes, err) == ReadResult::Failed)
+        return Fail(error, "Could not read", target, err);
+    IniDocument merged = IniDocument::Parse(bytes);
+    for (const Write& w : pending_) {
+        if (w.key) {
+            // Can only fail on a line another run mangled; the rest still goes.
+            (void)merged.Set(w.section, *w.key, w.value);
+        } else {
+            merged.RemoveSection(w.section);
+        }
+    }
+    const std::string out = merged.Serialize();
+
+    const std::string dir = DirName(target);
+    std::string temp = target + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return Fail(error, "Could not save", target, errno);
+    const auto abandon = [&](int code) {
+        close(fd);
+        unlink(temp.c_str());
+        return Fail(error, "Could not save", target, code);
+    };
+    if (fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+        return abandon(errno);
+    if (!WriteAll(fd, out, err))
+        return abandon(err);
+    if (fsync(fd) != 0)
+        return abandon(errno);
+    if (close(fd) != 0) {
+        err = errno;
+        unlink(temp.c_str());
+        return Fail(error, "Could not save", target, err);
+    }
+    if (rename(temp.c_str(), target.c_str()) != 0) {
+        err = errno;
+        unlink(temp.c_str());
+        return Fail(error, "Could not save", target, err);
+    }
+    // Best effort: the new name is in place; syncing the folder only hardens it.
+    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)fsync(dirFd);
+        close(dirFd);
+    }
+
+    document_ = std::move(merged);
+    pending_.clear();
+    return true;
+}
+
+}  // namespace hushwrite
