@@ -1,6 +1,6 @@
 #include "cli/cli_app.h"
 
-#include "cli/file_io.h"
+#include "platform/file_io.h"
 #include "engine/crypt_converter.h"
 #include "library/crypt_pattern_list.h"
 #include "platform/codepage.h"

@@ -8,8 +8,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hushwrite {
+
+class MessageSink;
+class Profile;
 
 class CryptPatternList {
 public:
@@ -35,6 +39,28 @@ public:
     void AddDefaultPattern();
 
     std::size_t size() const { return patterns_.size(); }
+
+    // Whether the settings file can keep the pattern as it is: a name that is
+    // not empty, and no CR or LF in the name or a symbol. `message` (CP932)
+    // says why not.
+    [[nodiscard]] static bool IsStorable(const CryptPattern& pattern, std::string* message = nullptr);
+
+    // The library, its current pattern and the password from section
+    // "CryptInf" of the settings file, into a freshly constructed library.
+    void LoadSettings(Profile& profile);
+    // Writes them back; false when the profile refused a value. Writes nothing
+    // for a library that was never loaded (it has no current pattern).
+    [[nodiscard]] bool SaveSettings(Profile& profile) const;
+    static std::string EncodeStoredPassword(std::string_view password);
+    static std::string DecodeStoredPassword(std::string_view stored);
+
+    // Adds the patterns of a pattern definition file whose names are not held
+    // yet. 1 when the whole file was read; -1 when it cannot be opened
+    // (silently) or at the first faulty line (after showing a message).
+    [[nodiscard]] int ImportPatternFile(const std::string& path, MessageSink& messages);
+    // Writes the named patterns, in the order given, one per line; names not
+    // held are skipped. 1 when the file was written, -1 otherwise.
+    [[nodiscard]] int ExportPatternFile(const std::string& path, const std::vector<std::string>& names) const;
 
     std::string password;
     CryptPattern* currentPattern = nullptr;

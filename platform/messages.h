@@ -20,6 +20,8 @@ enum class Msg {
     PatternFileLineErrorReason,  // %d: line, %s: the reason
     NoPassword,
     ExportFailed,
+    PatternNameEmpty,
+    PatternLineBreak,
 };
 
 // The message in CP932, converted once from the UTF-8 source text.

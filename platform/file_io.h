@@ -1,10 +1,10 @@
-// Whole-file reads and safe whole-file writes for the command line.
+// Whole-file reads, and whole-file writes that never leave a damaged file.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace hushwrite::cli {
+namespace hushwrite {
 
 // Reads the file into `bytes`; on failure `error` names the file and the reason.
 [[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error);
@@ -13,4 +13,4 @@ namespace hushwrite::cli {
 // `path`, so an existing file is either replaced whole or left as it was.
 [[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error);
 
-}  // namespace hushwrite::cli
+}  // namespace hushwrite

@@ -1,4 +1,4 @@
-#include "cli/file_io.h"
+#include "platform/file_io.h"
 
 #include <cerrno>
 #include <climits>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace hushwrite::cli {
+namespace hushwrite {
 
 namespace {
 
@@ -110,4 +110,4 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
     return true;
 }
 
-}  // namespace hushwrite::cli
+}  // namespace hushwrite

@@ -1,0 +1,149 @@
+#include "library/crypt_pattern_list.h"
+#include "platform/messages.h"
+#include "tests/message_recorder.h"
+#include "tests/temp_folder.h"
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace hushwrite {
+namespace {
+
+using test::Sjis;
+
+const std::string kLetters = "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p";
+const std::string kDigits = "0,1,2,3,4,5,6,7,8,9,A,B,C,D,E,F";
+
+std::vector<std::string> Names(const CryptPatternList& list)
+{
+    std::vector<std::string> names;
+    for (long long k = 0; list.GetAt(k); ++k)
+        names.push_back(list.GetAt(k)->patternName());
+    return names;
+}
+
+std::string LineError(int line)
+{
+    return Sjis("パターンファイルの" + std::to_string(line) + "行目にエラーがあります。");
+}
+
+class PatternFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        library.AddDefaultPattern();
+        library.currentPattern = library.GetAt(0);
+    }
+    int Import(const std::string& bytes)
+    {
+        folder.Write("in.ptf", bytes);
+        return library.ImportPatternFile(folder.File("in.ptf"), messages);
+    }
+
+    test::TempFolder folder;
+    CryptPatternList library;
+    test::MessageRecorder messages;
+};
+
+TEST_F(PatternFileTest, ExportThenImportGivesTheSamePatterns)
+{
+    const std::string wide(40, 'w');  // lines far beyond 511 bytes
+    std::string wideText;
+    for (int k = 0; k < 16; ++k)
+        wideText += (k ? "," : "") + wide.substr(0, 39) + static_cast<char>('a' + k);
+    CryptPatternList source;
+    for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+             {"Letters", kLetters}, {"0123456789abcdef", wideText}, {Sjis("漢字"), kDigits}}) {
+        auto p = std::make_unique<CryptPattern>();
+        ASSERT_EQ(p->Build(name, text), 1);
+        source.Add(std::move(p));
+    }
+    ASSERT_EQ(source.ExportPatternFile(folder.File("out.ptf"), {Sjis("漢字"), "Letters", "gone", "0123456789abcdef"}),
+              1);
+    EXPECT_EQ(folder.Read("out.ptf").substr(0, 4 + 1 + kDigits.size() + 2), Sjis("漢字") + "," + kDigits + "\r\n");
+
+    ASSERT_EQ(library.ImportPatternFile(folder.File("out.ptf"), messages), 1);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(Names(library), (std::vector<std::string>{"Normal", Sjis("漢字"), "Letters", "0123456789abcdef"}));
+    EXPECT_EQ(library.Find("0123456789abcdef")->GetPatternText(), wideText);
+    EXPECT_EQ(library.currentPattern, library.Find("Normal"));
+}
+
+TEST_F(PatternFileTest, LineRulesThatImportCleanly)
+{
+    const struct {
+        const char* label;
+        std::string file;
+        std::vector<std::string> added;
+    } cases[] = {
+        {"empty file", "", {}},
+        {"empty lines only", "\r\n\n\r\n", {}},
+        {"last line without line end", "A," + kLetters, {"A"}},
+        {"LF line ends", "A," + kLetters + "\nB," + kLetters + "\n", {"A", "B"}},
+        {"CR LF line ends", "A," + kLetters + "\r\nB," + kLetters + "\r\n", {"A", "B"}},
+        {"the first of two equal names", "A," + kLetters + "\r\nA," + kDigits + "\r\n", {"A"}},
+        {"held name skipped", "Normal," + kLetters + "\r\n", {}},
+        {"blanks around the name are kept", " A ," + kLetters + "\r\n", {" A "}},
+        {"a comma in the name splits it", "a,b," + kLetters + "\r\n", {"a"}},
+    };
+    for (const auto& c : cases) {
+        CryptPatternList fresh;
+        fresh.AddDefaultPattern();
+        folder.Write("in.ptf", c.file);
+        EXPECT_EQ(fresh.ImportPatternFile(folder.File("in.ptf"), messages), 1) << c.label;
+        std::vector<std::string> expected{"Normal"};
+        expected.insert(expected.end(), c.added.begin(), c.added.end());
+        EXPECT_EQ(Names(fresh), expected) << c.label;
+    }
+    EXPECT_TRUE(messages.shown.empty());
+    CryptPatternList fresh;
+    folder.Write("in.ptf", "A," + kLetters + "\r\nA," + kDigits + "\r\n");
+    ASSERT_EQ(fresh.ImportPatternFile(folder.File("in.ptf"), messages), 1);
+    EXPECT_EQ(fresh.Find("A")->GetPatternText(), kLetters);
+}
+
+TEST_F(PatternFileTest, FaultyLinesStopWithTheirNumber)
+{
+    const struct {
+        const char* label;
+        std::string file;
+        std::string message;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"empty lines do not count", "\r\nno comma here\r\n", LineError(1), {}},
+        {"skipped lines count", "Normal," + kLetters + "\r\nno comma\r\n", LineError(2), {}},
+        {"earlier patterns stay", "A," + kLetters + "\r\nB\r\nC," + kLetters + "\r\n", LineError(2), {"A"}},
+        {"name and comma only", "A,\r\n", LineError(1) + "\n" + FormatMessage(Msg::PatternTooFewSymbols, {16}),
+         {}},
+        {"name of 17 bytes", "0123456789abcdefg," + kLetters + "\r\n",
+         LineError(1) + "\n" + FormatMessage(Msg::PatternNameTooLong, {16}), {}},
+        {"empty name", "," + kLetters + "\r\n", LineError(1) + "\n" + MessageText(Msg::PatternNameEmpty), {}},
+        {"CR inside a name", "A\rB," + kLetters + "\r\n", LineError(1) + "\n" + MessageText(Msg::PatternLineBreak),
+         {}},
+        {"CR inside a symbol", "A,a\r,b\r,c\r,d\r,e\r,f\r,g\r,h\r,i\r,j\r,k\r,l\r,m\r,n\r,o\r,p\r\r\n",
+         LineError(1) + "\n" + MessageText(Msg::PatternLineBreak), {}},
+    };
+    for (const auto& c : cases) {
+        CryptPatternList fresh;
+        fresh.AddDefaultPattern();
+        messages.shown.clear();
+        folder.Write("in.ptf", c.file);
+        EXPECT_EQ(fresh.ImportPatternFile(folder.File("in.ptf"), messages), -1) << c.label;
+        EXPECT_EQ(messages.shown, std::vector<std::string>{c.message}) << c.label;
+        std::vector<std::string> expected{"Normal"};
+        expected.insert(expected.end(), c.kept.begin(), c.kept.end());
+        EXPECT_EQ(Names(fresh), expected) << c.label;
+    }
+}
+
+TEST_F(PatternFileTest, FilesThatCannotBeOpenedOrWritten)
+{
+    EXPECT_EQ(library.ImportPatternFile(folder.File("missing.ptf"), messages), -1);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(library.ExportPatternFile(folder.File("no/such/folder/x.ptf"), {"Normal"}), -1);
+    EXPECT_EQ(library.ExportPatternFile(folder.File("empty.ptf"), {}), 1);
+    EXPECT_EQ(folder.Read("empty.ptf"), "");
+}
+
+}  // namespace
+}  // namespace hushwrite
