@@ -3,6 +3,9 @@
 #include "platform/file_io.h"
 #include "engine/crypt_converter.h"
 #include "library/crypt_pattern_list.h"
+#include "library/settings_file.h"
+#include "platform/message_sink.h"
+#include "platform/profile.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
 
@@ -10,6 +13,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace hushwrite::cli {
 
@@ -24,12 +28,20 @@ constexpr const char* kHelp =
     "\n"
     "  -e, --encrypt             encipher even when the text holds both armour markers\n"
     "  -d, --decrypt             decipher; a text without both markers is an error\n"
-    "  -p, --pattern NAME        the pattern to encipher with (default: \"Normal\")\n"
+    "  -p, --pattern NAME        the pattern to encipher with (default: the current\n"
+    "                            pattern of the settings file, else \"Normal\")\n"
     "      --pattern-text TEXT   define pattern NAME (needs -p) from sixteen symbols\n"
     "                            of one width separated by commas\n"
     "      --password-file FILE  the password is the file's content less one final\n"
-    "                            line end; without it the password is asked for on\n"
-    "                            the terminal\n"
+    "                            line end; without it the stored password of the\n"
+    "                            settings file is used, or else asked for on the\n"
+    "                            terminal\n"
+    "      --settings FILE       take the patterns, the current pattern (the default\n"
+    "                            for -p) and the stored password from this settings\n"
+    "                            file; by default the window's settings file beside\n"
+    "                            this program is read when it exists (never written)\n"
+    "      --patterns FILE       add the patterns of a pattern definition file whose\n"
+    "                            names are not known yet; may be repeated\n"
     "  -w, --wrap N              line width of enciphered text in bytes (default 70)\n"
     "      --raw                 read and write bytes exactly as they are (code page\n"
     "                            932, CR LF); by default text is UTF-8 with LF\n"
@@ -47,6 +59,8 @@ struct Options {
     std::optional<std::string> pattern;
     std::optional<std::string> patternText;
     std::optional<std::string> passwordFile;
+    std::optional<std::string> settings;
+    std::vector<std::string> patternFiles;
     int wrap = 70;
     bool raw = false;
     std::optional<std::string> output;
@@ -158,6 +172,14 @@ Outcome ParseArgs(const std::vector<std::string>& args, Options& options)
             if (!value(v))
                 return Usage("option '--pattern-text' needs a pattern text");
             options.patternText = v;
+        } else if (name == "--settings") {
+            if (!value(v))
+                return Usage("option '--settings' needs a file");
+            options.settings = v;
+        } else if (name == "--patterns") {
+            if (!value(v))
+                return Usage("option '--patterns' needs a file");
+            options.patternFiles.push_back(v);
         } else if (name == "--password-file") {
             if (!value(v))
                 return Usage("option '--password-file' needs a file");
@@ -190,10 +212,43 @@ bool ArgToCp932(const std::string& utf8, std::string& out, const char* what, Out
     return false;
 }
 
-Outcome SetUpLibrary(const Options& options, CryptPatternList& library)
+// Messages of the pattern file import, as lines on standard error.
+class ErrorStreamSink : public MessageSink {
+public:
+    explicit ErrorStreamSink(Io& io) : io_(io) {}
+    MessageAnswer ShowMessage(std::string_view text, MessageButtons) override
+    {
+        io_.writeError(codepage::CrLfToLf(codepage::Cp932ToUtf8(text)) + "\n");
+        return MessageAnswer::Ok;
+    }
+
+private:
+    Io& io_;
+};
+
+Outcome SetUpLibrary(const Options& options, Io& io, CryptPatternList& library)
 {
-    library.AddDefaultPattern();
-    library.currentPattern = library.Find(CryptPatternList::DefaultPatternName);
+    // The window's settings file, or the one named; only ever read.
+    std::string settings = SettingsPathFor(io.programFolder + "/hushwrite");
+    if (options.settings) {
+        settings = *options.settings;
+        if (::access(settings.c_str(), R_OK) != 0)
+            return {kUsageError, "hushwrite-cli: cannot read '" + settings + "': " + std::strerror(errno) + "\n"};
+    }
+    if (::access(settings.c_str(), R_OK) == 0) {
+        Profile profile(settings);
+        library.LoadSettings(profile);
+    } else {
+        library.AddDefaultPattern();
+        library.currentPattern = library.Find(CryptPatternList::DefaultPatternName);
+    }
+
+    ErrorStreamSink sink(io);
+    for (const std::string& file : options.patternFiles) {
+        if (::access(file.c_str(), R_OK) != 0)
+            return {kUsageError, "hushwrite-cli: cannot read '" + file + "': " + std::strerror(errno) + "\n"};
+        (void)library.ImportPatternFile(file, sink);  // a faulty line was reported; earlier lines stay
+    }
     if (!options.pattern)
         return {};
     Outcome outcome;
@@ -206,7 +261,7 @@ Outcome SetUpLibrary(const Options& options, CryptPatternList& library)
             return outcome;
         auto pattern = std::make_unique<CryptPattern>();
         std::string message;
-        if (pattern->Build(name, text, &message) != 1)
+        if (pattern->Build(name, text, &message) != 1 || !CryptPatternList::IsStorable(*pattern, &message))
             return RefusedCore(message);
         library.Add(std::move(pattern));
     }
@@ -250,7 +305,7 @@ Outcome PasswordToCore(const Options& options, std::string& password)
 Outcome Convert(const Options& options, Io& io, std::string& text)
 {
     CryptPatternList library;
-    Outcome outcome = SetUpLibrary(options, library);
+    Outcome outcome = SetUpLibrary(options, io, library);
     if (outcome.status != kConverted)
         return outcome;
 
@@ -289,16 +344,19 @@ Outcome Convert(const Options& options, Io& io, std::string& text)
         return RefusedCore(converter.errorText);
     const bool decrypt = options.mode == Mode::Decrypt || (options.mode == Mode::Auto && armoured);
 
-    if (!options.passwordFile) {
-        std::optional<std::string> typed = io.askPassword ? io.askPassword() : std::nullopt;
-        if (!typed)
-            return Usage("no terminal to ask for the password; use --password-file FILE");
-        password = std::move(*typed);
+    // The password file first, then the stored password, then the terminal.
+    if (options.passwordFile || library.password.empty()) {
+        if (!options.passwordFile) {
+            std::optional<std::string> typed = io.askPassword ? io.askPassword() : std::nullopt;
+            if (!typed)
+                return Usage("no terminal to ask for the password; use --password-file FILE");
+            password = std::move(*typed);
+        }
+        outcome = PasswordToCore(options, password);
+        if (outcome.status != kConverted)
+            return outcome;
+        library.password = password;
     }
-    outcome = PasswordToCore(options, password);
-    if (outcome.status != kConverted)
-        return outcome;
-    library.password = password;
     if (library.password.empty())
         return RefusedCore(MessageText(Msg::NoPassword));
 

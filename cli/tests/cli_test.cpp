@@ -1,6 +1,7 @@
 #include "cli/cli_app.h"
 #include "engine/crypt_converter.h"
 #include "library/crypt_pattern_list.h"
+#include "platform/profile.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,72 @@ TEST_F(CliTest, HelpAndVersion)
     EXPECT_NE(out.find("Usage: hushwrite-cli"), std::string::npos);
     EXPECT_EQ(Run({"-V"}, ""), kConverted);
     EXPECT_EQ(out.rfind("hushwrite-cli ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace hushwrite::cli
+
+namespace hushwrite::cli {
+namespace {
+
+// Settings and pattern files: written by the library, read by the command.
+class CliSettingsTest : public CliTest {
+protected:
+    void WriteSettings(const std::string& fileName, const std::string& current, const std::string& password)
+    {
+        CryptPatternList library;
+        library.AddDefaultPattern();
+        auto mine = std::make_unique<CryptPattern>();
+        ASSERT_EQ(mine->Build("Mine", "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p"), 1);
+        library.Add(std::move(mine));
+        library.currentPattern = library.Find(current);
+        library.password = password;
+        Profile profile(PathOf(fileName));
+        ASSERT_TRUE(library.SaveSettings(profile));
+        ASSERT_TRUE(profile.Flush(nullptr));
+    }
+};
+
+TEST_F(CliSettingsTest, SettingsGiveCurrentPatternAndStoredPassword)
+{
+    WriteSettings("other.ini", "Mine", "stored secret");
+    ASSERT_EQ(Run({"--settings", PathOf("other.ini")}, "hello"), kConverted) << err;
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(out.rfind("<!-- Hushwrite PatternID:Mine\n", 0), 0u);
+    const std::string armour = out;
+    ASSERT_EQ(Run({"--settings", PathOf("other.ini")}, armour), kConverted) << err;
+    EXPECT_EQ(out, "hello");
+    // the password file wins over the stored password
+    EXPECT_EQ(RunWithPassword({"--settings", PathOf("other.ini")}, armour), kConverted);
+    EXPECT_NE(out, "hello");
+    const std::string before = ReadFile("other.ini");
+    EXPECT_EQ(Run({"--settings", PathOf("missing.ini")}, "x"), kUsageError);
+    EXPECT_EQ(ReadFile("other.ini"), before);  // only ever read
+}
+
+TEST_F(CliSettingsTest, TheWindowsSettingsFileBesideTheProgramIsReadWhenPresent)
+{
+    ASSERT_EQ(RunWithPassword({}, "x"), kConverted);
+    EXPECT_EQ(out.rfind("<!-- Hushwrite PatternID:Normal\n", 0), 0u);
+    WriteSettings("hushwrite.ini", "Mine", "stored");
+    ASSERT_EQ(RunWithPassword({}, "x"), kConverted);
+    EXPECT_EQ(out.rfind("<!-- Hushwrite PatternID:Mine\n", 0), 0u);
+    ASSERT_EQ(RunWithPassword({"-p", "Normal"}, "x"), kConverted);
+    EXPECT_EQ(out.rfind("<!-- Hushwrite PatternID:Normal\n", 0), 0u);
+}
+
+TEST_F(CliSettingsTest, PatternFilesAddPatterns)
+{
+    WriteFile("a.ptf", "Alpha,q,r,s,t,u,v,w,x,y,z,0,1,2,3,4,5\r\n");
+    WriteFile("b.ptf", "Beta,Q,R,S,T,U,V,W,X,Y,Z,6,7,8,9,!,?\r\nbroken line\r\n");
+    ASSERT_EQ(RunWithPassword({"--patterns", PathOf("a.ptf"), "--patterns", PathOf("b.ptf"), "-p", "Beta"}, "hi"),
+              kConverted);
+    EXPECT_NE(err.find("パターンファイルの2行目にエラーがあります。"), std::string::npos);
+    const std::string armour = out;
+    ASSERT_EQ(RunWithPassword({"--patterns", PathOf("b.ptf")}, armour), kConverted);
+    EXPECT_EQ(out, "hi");
+    EXPECT_EQ(RunWithPassword({"-p", "Alpha", "--patterns", PathOf("a.ptf")}, "x"), kConverted);
+    EXPECT_EQ(RunWithPassword({"--patterns", PathOf("none.ptf")}, "x"), kUsageError);
 }
 
 }  // namespace
