@@ -1,0 +1,22 @@
+// The edge between the window's Unicode texts (LF line ends) and the core's
+// CP932 byte strings (CR LF line ends).
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace hushwrite {
+
+// Unicode to CP932 with CR LF; false, with `error` a sentence for the user,
+// when a character cannot be carried. Nothing is ever replaced.
+[[nodiscard]] bool PaneTextToCore(const QString& text, std::string& out, QString* error);
+
+// CP932 (any line ends) to Unicode with LF; undecodable bytes become U+FFFD.
+QString CoreTextToPane(std::string_view text);
+
+// A CP932 message of the core, for a message box.
+QString CoreMessage(std::string_view text);
+
+}  // namespace hushwrite

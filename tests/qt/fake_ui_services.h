@@ -1,0 +1,66 @@
+// User-interface services for widget tests: every message is recorded and
+// answered at once, file dialogs take answers queued in advance.
+#pragma once
+
+#include "platform/qt/pane_text.h"
+#include "platform/qt/ui_services.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+namespace hushwrite::test {
+
+class FakeUiServices : public UiServices {
+public:
+    MessageAnswer ShowMessage(std::string_view text, MessageButtons buttons) override
+    {
+        return ShowMessageText(CoreMessage(text), buttons);
+    }
+    MessageAnswer ShowMessageText(const QString& text, MessageButtons buttons) override
+    {
+        messages << text;
+        if (buttons == MessageButtons::Ok)
+            return MessageAnswer::Ok;
+        if (answers.empty())
+            return MessageAnswer::Ok;
+        const MessageAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::optional<QString> GetOpenFileName(QWidget*, const FileDialogRequest& request) override
+    {
+        requests.push_back(request);
+        if (openAnswers.empty())
+            return std::nullopt;
+        auto answer = openAnswers.front();
+        openAnswers.pop_front();
+        return answer;
+    }
+    std::optional<ExportChoice> GetExportFile(QWidget*, const FileDialogRequest& request,
+                                              const CryptPatternList&) override
+    {
+        requests.push_back(request);
+        if (exportAnswers.empty())
+            return std::nullopt;
+        auto answer = exportAnswers.front();
+        exportAnswers.pop_front();
+        return answer;
+    }
+    bool OpenDocument(const QString& path) override
+    {
+        opened << path;
+        return openDocumentResult;
+    }
+
+    QStringList messages;                           // every message shown, in order
+    std::deque<MessageAnswer> answers;              // for OK / Cancel boxes
+    std::deque<std::optional<QString>> openAnswers; // nullopt: cancelled
+    std::deque<std::optional<ExportChoice>> exportAnswers;
+    std::vector<FileDialogRequest> requests;
+    QStringList opened;
+    bool openDocumentResult = true;
+};
+
+}  // namespace hushwrite::test
