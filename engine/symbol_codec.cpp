@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace hushwrite {
 
@@ -100,7 +101,8 @@ bool SymbolDecoder::DecodeWidth1(std::string_view text, std::string& bytes) cons
     // Highest index first, so that a repeated symbol keeps its smallest index.
     for (int k = CryptPattern::kSymbolCount - 1; k >= 0; --k)
         cls[static_cast<unsigned char>(pattern_.symbols()[k][0])] = static_cast<std::uint8_t>(k);
-    cls['\r'] = cls['\n'] = cls[' '] = kSkip;
+    for (const unsigned char c : {'\r', '\n', ' '})
+        cls[c] = kSkip;
 
     bytes.resize(text.size() / 2);
     auto* out = reinterpret_cast<unsigned char*>(bytes.data());
