@@ -14,7 +14,7 @@ void ImportPatterns(QWidget* parent, CryptPatternList& library, UiServices& ui);
 // OnExportPatterns: the export dialog, then the export; a failed write is reported.
 void ExportPatterns(QWidget* parent, CryptPatternList& library, UiServices& ui);
 
-// The arguments both file dialogs share.
-FileDialogRequest PatternFileRequest();
+// The arguments both file dialogs share, under the given caption.
+FileDialogRequest PatternFileRequest(const QString& caption);
 
 }  // namespace hushwrite

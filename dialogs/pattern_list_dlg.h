@@ -8,6 +8,7 @@ class QPlainTextEdit;
 
 namespace hushwrite {
 
+class CryptPattern;
 class CryptPatternList;
 class UiServices;
 
@@ -22,6 +23,10 @@ private:
     void OnDelete();
     void OnSelchangeList();
     void OnUse();
+
+    // The pattern of the selected entry, or null.
+    CryptPattern* SelectedPattern() const;
+    void SelectPattern(const CryptPattern* pattern);
 
     CryptPatternList& m_pLibrary;
     UiServices& m_ui;

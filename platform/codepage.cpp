@@ -25,6 +25,8 @@ Converter Open(const char* to, const char* from)
 }
 
 // Decodes the UTF-8 character at `p` (at most `n` bytes); 0 when malformed.
+// Overlong forms, surrogates and values beyond U+10FFFF are malformed too:
+// they name no character that the message could show.
 char32_t DecodeUtf8(const unsigned char* p, std::size_t n)
 {
     if (n == 0)
@@ -41,6 +43,9 @@ char32_t DecodeUtf8(const unsigned char* p, std::size_t n)
             return 0;
         cp = (cp << 6) | (p[k] & 0x3F);
     }
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
     return cp;
 }
 

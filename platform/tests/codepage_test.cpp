@@ -57,6 +57,22 @@ TEST(Codepage, Utf8ToCp932RefusesAndLocates)
 
     EXPECT_FALSE(Utf8ToCp932("x\xC3", out, &error));  // cut UTF-8
     EXPECT_EQ(error.codePoint, 0u);
+
+    // Byte runs that only look like a character are malformed UTF-8, so the
+    // message never names 'A' or shows a surrogate.
+    const std::string lookalikes[] = {
+        "\xC1\x81",          // overlong 'A'
+        "\xE0\x81\x81",      // overlong 'A'
+        "\xF0\x80\x81\x81",  // overlong 'A'
+        "\xED\xA0\x80",      // surrogate U+D800
+        "\xF4\x90\x80\x80",  // U+110000
+    };
+    for (const std::string& bad : lookalikes) {
+        error.codePoint = 1;
+        EXPECT_FALSE(Utf8ToCp932("ok " + bad, out, &error)) << testing::PrintToString(bad);
+        EXPECT_EQ(error.codePoint, 0u) << testing::PrintToString(bad);
+        EXPECT_EQ(error.column, 4u) << testing::PrintToString(bad);
+    }
 }
 
 TEST(Codepage, Cp932ToUtf8ReplacesBrokenBytes)

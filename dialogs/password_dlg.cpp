@@ -1,0 +1,76 @@
+#include "dialogs/password_dlg.h"
+
+#include "dialogs/dialog_texts.h"
+#include "library/crypt_pattern_list.h"
+#include "platform/qt/pane_text.h"
+#include "platform/qt/ui_services.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace hushwrite {
+
+using dialog_text::Tr;
+
+CPasswordDlg::CPasswordDlg(QWidget* parent, CryptPatternList& library, UiServices& ui)
+    : QDialog(parent), m_pLibrary(library), m_ui(ui)
+{
+    setObjectName(QStringLiteral("passwordDialog"));
+    setWindowTitle(Tr(dialog_text::kPasswordCaption));
+    setModal(true);
+
+    // Created in tab order.
+    auto* ok = new QPushButton(Tr(dialog_text::kOk), this);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(Tr(dialog_text::kCancel), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto* group = new QGroupBox(Tr(dialog_text::kPasswordGroup), this);
+    m_password = new QLineEdit(group);
+    m_password->setObjectName(QStringLiteral("edit1003"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setMinimumWidth(m_password->fontMetrics().averageCharWidth() * 32);
+
+    connect(ok, &QPushButton::clicked, this, &CPasswordDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CPasswordDlg::reject);
+
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(m_password);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(group, 0, 0, Qt::AlignTop);
+    layout->addLayout(buttons, 0, 1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_password->setText(CoreTextToPane(m_pLibrary.password));
+    ok->setFocus();
+}
+
+void CPasswordDlg::accept()
+{
+    const QString text = m_password->text();
+    if (text.isEmpty()) {
+        m_ui.ShowMessageText(Tr(dialog_text::kPasswordRequired));
+        m_password->setFocus();
+        return;
+    }
+    std::string password;
+    QString error;
+    if (!PaneTextToCore(text, password, &error)) {
+        m_ui.ShowMessageText(error);
+        m_password->setFocus();
+        return;
+    }
+    m_pLibrary.password = std::move(password);
+    QDialog::accept();
+}
+
+}  // namespace hushwrite

@@ -1,0 +1,139 @@
+#include "dialogs/pattern_add_dlg.h"
+
+#include "dialogs/dialog_texts.h"
+#include "engine/crypt_pattern.h"
+#include "library/crypt_pattern_list.h"
+#include "platform/qt/pane_text.h"
+#include "platform/qt/ui_services.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace hushwrite {
+
+using dialog_text::Tr;
+
+namespace {
+
+bool IsAsciiSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+
+// Only ASCII white space: a full-width space is part of a name.
+QString TrimAsciiSpace(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsAsciiSpace(text[begin]))
+        ++begin;
+    while (end > begin && IsAsciiSpace(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Full-width commas are accepted as separators of the symbols.
+QString WithAsciiSeparators(QString text)
+{
+    text.replace(QChar(u'、'), QChar(u','));
+    text.replace(QChar(u'，'), QChar(u','));
+    return text;
+}
+
+}  // namespace
+
+CPatternAddDlg::CPatternAddDlg(QWidget* parent, CryptPatternList& library, UiServices& ui)
+    : QDialog(parent), m_pLibrary(library), m_ui(ui)
+{
+    setObjectName(QStringLiteral("patternAddDialog"));
+    setWindowTitle(Tr(dialog_text::kPatternAddCaption));
+    setModal(true);
+
+    // Created in tab order.
+    auto* add = new QPushButton(Tr(dialog_text::kAdd), this);
+    add->setObjectName(QStringLiteral("okButton"));
+    add->setDefault(true);
+    auto* cancel = new QPushButton(Tr(dialog_text::kCancel), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto* nameLabel = new QLabel(Tr(dialog_text::kPatternName), this);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("edit1006"));
+    auto* patternLabel = new QLabel(Tr(dialog_text::kPatternText), this);
+    m_pattern = new QPlainTextEdit(this);
+    m_pattern->setObjectName(QStringLiteral("edit1007"));
+    m_pattern->setTabChangesFocus(true);
+    m_pattern->setMinimumWidth(m_pattern->fontMetrics().averageCharWidth() * 60);
+    m_pattern->setFixedHeight(m_pattern->fontMetrics().lineSpacing() * 4 + 16);
+
+    connect(add, &QPushButton::clicked, this, &CPatternAddDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CPatternAddDlg::reject);
+
+    auto* fields = new QVBoxLayout;
+    fields->addWidget(nameLabel);
+    fields->addWidget(m_name);
+    fields->addSpacing(6);
+    fields->addWidget(patternLabel);
+    fields->addWidget(m_pattern);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+
+    auto* layout = new QGridLayout(this);
+    layout->addLayout(fields, 0, 0);
+    layout->addLayout(buttons, 0, 1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    add->setFocus();
+}
+
+void CPatternAddDlg::accept()
+{
+    const QString name = TrimAsciiSpace(m_name->text());
+    if (name.isEmpty()) {
+        m_ui.ShowMessageText(Tr(dialog_text::kPatternNameRequired));
+        m_name->setFocus();
+        return;
+    }
+
+    // A name CP932 cannot carry cannot be held either; that refusal follows.
+    std::string coreName;
+    QString nameError;
+    const bool nameConverts = PaneTextToCore(name, coreName, &nameError);
+    if (nameConverts && m_pLibrary.Find(coreName)) {
+        m_ui.ShowMessageText(Tr(dialog_text::kPatternNameHeld));
+        m_name->setFocus();
+        return;
+    }
+    if (!nameConverts) {
+        m_ui.ShowMessageText(nameError);
+        m_name->setFocus();
+        return;
+    }
+
+    std::string coreText;
+    QString textError;
+    if (!PaneTextToCore(WithAsciiSeparators(m_pattern->toPlainText()), coreText, &textError)) {
+        m_ui.ShowMessageText(textError);
+        m_pattern->setFocus();
+        return;
+    }
+
+    auto pattern = std::make_unique<CryptPattern>();
+    std::string message;
+    if (pattern->Build(coreName, coreText, &message) != 1 || !CryptPatternList::IsStorable(*pattern, &message)) {
+        m_ui.ShowMessage(message);
+        return;
+    }
+    m_pLibrary.Add(std::move(pattern));
+    QDialog::accept();
+}
+
+}  // namespace hushwrite

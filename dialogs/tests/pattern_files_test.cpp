@@ -1,0 +1,169 @@
+// Pattern definition files: the export dialog with its list of names, and
+// the import and export commands.
+#include "dialog_test_support.h"
+
+#include "dialogs/export_file_dialog.h"
+#include "dialogs/pattern_file_commands.h"
+#include "tests/temp_folder.h"
+
+#include <QGroupBox>
+
+using namespace hushwrite;
+using namespace hushwrite::test;
+
+namespace {
+
+struct FilesFixture {
+    FilesFixture() { FillLibrary(library, {{"b", kHex}, {"a", kLetters}, {"c", kHex}}); }
+
+    FakeUiServices ui;
+    CryptPatternList library;
+    TempFolder folder;
+};
+
+QString Path(const std::string& path)
+{
+    return QString::fromStdString(path);
+}
+
+}  // namespace
+
+class PatternFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void requestsOfTheFileDialogs()
+    {
+        FilesFixture f;
+        ImportPatterns(nullptr, f.library, f.ui);
+        ExportPatterns(nullptr, f.library, f.ui);
+        QCOMPARE(f.ui.requests.size(), std::size_t(2));
+        QCOMPARE(f.ui.requests[0].caption, QStringLiteral("暗号パターンファイルの入力"));
+        QCOMPARE(f.ui.requests[1].caption, QStringLiteral("暗号パターンファイルの出力"));
+        for (const FileDialogRequest& request : f.ui.requests) {
+            QCOMPARE(request.filter, QStringLiteral("暗号パターン定義ファイル(*.ptf)"));
+            QCOMPARE(request.initialName, QStringLiteral("Hushwrite.ptf"));
+            QCOMPARE(request.defaultSuffix, QStringLiteral("ptf"));
+        }
+        QVERIFY(f.ui.messages.isEmpty());
+    }
+
+    void exportDialogListsTheNamesAndRefusesNoChoice()
+    {
+        FilesFixture f;
+        ExportFileDialog dialog(nullptr, PatternFileRequest(QStringLiteral("out")), f.library, f.ui);
+        dialog.show();
+        QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+        QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+        auto* list = Child<QListWidget>(dialog, "list1019");
+        QVERIFY(list->isVisible());
+        QCOMPARE(qobject_cast<QGroupBox*>(list->parentWidget())->title(), QStringLiteral("出力する暗号パターン"));
+        QCOMPARE(Texts(list), QStringList({"a", "b", "c"}));
+        QVERIFY(list->selectedItems().isEmpty());
+
+        const QString path = Path(f.folder.File("out.ptf"));
+        dialog.selectFile(path);
+        dialog.accept();
+        QCOMPARE(f.ui.messages, QStringList{"出力する暗号パターンを選択してください"});
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+
+        // Each click toggles one entry.
+        for (const char* name : {"c", "a", "b", "b"})
+            ClickEntry(list, QString::fromLatin1(name));
+        QCOMPARE(SelectedTexts(list), QStringList({"a", "c"}));
+        dialog.accept();
+        QCOMPARE(f.ui.messages.size(), 1);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.m_names, QStringList({"a", "c"}));
+        QCOMPARE(dialog.GetPathName(), path);
+    }
+
+    void exportDialogAddsTheDefaultSuffix()
+    {
+        FilesFixture f;
+        ExportFileDialog dialog(nullptr, PatternFileRequest(QStringLiteral("out")), f.library, f.ui);
+        dialog.show();
+        ClickEntry(Child<QListWidget>(dialog, "list1019"), QStringLiteral("b"));
+        dialog.selectFile(Path(f.folder.File("mine")));
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.GetPathName(), Path(f.folder.File("mine.ptf")));
+    }
+
+    // Names go out in the list's order, whatever order they were added in.
+    void exportWritesTheChosenPatternsInListOrder()
+    {
+        FilesFixture f;
+        const QString path = Path(f.folder.File("out.ptf"));
+        f.ui.exportAnswers.push_back(ExportChoice{path, {"a", "b", "c"}});
+        ExportPatterns(nullptr, f.library, f.ui);
+        QVERIFY(f.ui.messages.isEmpty());
+        QCOMPARE(f.folder.Read("out.ptf"), std::string("a,") + kLetters + "\r\nb," + kHex + "\r\nc," + kHex + "\r\n");
+    }
+
+    void exportIntoAMissingFolderIsReported()
+    {
+        FilesFixture f;
+        f.ui.exportAnswers.push_back(ExportChoice{Path(f.folder.File("missing/out.ptf")), {"a"}});
+        ExportPatterns(nullptr, f.library, f.ui);
+        QCOMPARE(f.ui.messages, QStringList{"ファイルの出力に失敗しました\n"});
+    }
+
+    void exportOfAJapaneseName()
+    {
+        FilesFixture f;
+        FillLibrary(f.library, {{"かな", kHex}});
+        f.ui.exportAnswers.push_back(ExportChoice{Path(f.folder.File("kana.ptf")), {"かな"}});
+        ExportPatterns(nullptr, f.library, f.ui);
+        QCOMPARE(f.folder.Read("kana.ptf"), Sjis("かな,") + kHex + "\r\n");
+    }
+
+    void importAddsPatternsThatAreFoundAtOnce()
+    {
+        FilesFixture f;
+        f.folder.Write("in.ptf", Sjis("かな,") + kLetters + "\r\nb," + kLetters + "\r\n");
+        f.ui.openAnswers.push_back(Path(f.folder.File("in.ptf")));
+        ImportPatterns(nullptr, f.library, f.ui);
+        QVERIFY(f.ui.messages.isEmpty());
+        QCOMPARE(Names(f.library), QStringList({"b", "a", "c", "かな"}));
+        const CryptPattern* found = f.library.Find(Sjis("かな"));
+        QVERIFY(found);
+        QCOMPARE(found->GetPatternText(), std::string(kLetters));
+        QCOMPARE(f.library.Find("b")->GetPatternText(), std::string(kHex));  // held names are skipped
+    }
+
+    void importChangingNothingShowsNothing_data()
+    {
+        QTest::addColumn<bool>("fileExists");
+        QTest::newRow("all held") << true;
+        QTest::newRow("missing file") << false;
+    }
+    void importChangingNothingShowsNothing()
+    {
+        QFETCH(bool, fileExists);
+        FilesFixture f;
+        if (fileExists)
+            f.folder.Write("in.ptf", std::string("a,") + kHex + "\r\nc," + kLetters + "\r\n");
+        f.ui.openAnswers.push_back(Path(f.folder.File("in.ptf")));
+        ImportPatterns(nullptr, f.library, f.ui);
+        QVERIFY(f.ui.messages.isEmpty());
+        QCOMPARE(Names(f.library), QStringList({"b", "a", "c"}));
+        QCOMPARE(f.library.Find("a")->GetPatternText(), std::string(kLetters));
+        QCOMPARE(NameOf(f.library.currentPattern), QStringLiteral("b"));
+    }
+
+    void importOfAFaultyLineShowsItsMessage()
+    {
+        FilesFixture f;
+        f.folder.Write("in.ptf", "no comma here\r\n");
+        f.ui.openAnswers.push_back(Path(f.folder.File("in.ptf")));
+        ImportPatterns(nullptr, f.library, f.ui);
+        QCOMPARE(f.ui.messages, QStringList{"パターンファイルの1行目にエラーがあります。"});
+    }
+};
+
+HUSHWRITE_REGISTER_TEST(PatternFilesTest);
+
+#include "pattern_files_test.moc"
