@@ -38,15 +38,22 @@ inline constexpr const char* kRegisteredPatterns = "登録されている暗号�
 inline constexpr const char* kPatternContents = "暗号パターンの内容";
 inline constexpr const char* kUse = "暗号化に使用";
 inline constexpr const char* kCurrentSuffix = " (暗号化に使用)";
-inline constexpr const char* kLastPatternKept = "暗号パターンが１つしかないので削除できません";
-inline constexpr const char* kConfirmDelete = "暗号パターン\"%1\"を削除しますか？";  // %1: the name
+inline constexpr const char* kLastPatternKept = "暗号パターンをすべて削除することはできません。";
+inline constexpr const char* kUseNoSelection = "使用する暗号パターンを選択してください";
+inline constexpr const char* kDeleteNoSelection = "削除する暗号パターンを選択してください";
+inline constexpr const char* kConfirmDelete = "選択された暗号パターンを削除します。よろしいですか？";
 
 // Adding a pattern.
 inline constexpr const char* kPatternAddCaption = "暗号パターン追加";
 inline constexpr const char* kPatternName = "パターン名（１６バイトまで）";
-inline constexpr const char* kPatternText = "暗号パターン文字列（１６個の文字列を「,」で区切って入力）";
-inline constexpr const char* kPatternNameRequired = "パターン名を入力してください";
-inline constexpr const char* kPatternNameHeld = "そのパターン名は既に登録されています";
+inline constexpr const char* kPatternText = "暗号パターンの内容";
+inline constexpr const char* kPatternDetailGroup = "暗号パターン詳細";
+inline constexpr const char* kPatternHowTo =
+    "<暗号パターン入力方法>\n・半角「,」・全角「、」・全角「，」のいずれかで区切ってください。\n"
+    "・パターンは１６個記述してください\n・それぞれのパターンは同じ長さにしてください";
+inline constexpr const char* kPatternNameRequired = "暗号パターン名を入力してください";
+inline constexpr const char* kPatternTextRequired = "暗号パターンを入力してください。";
+inline constexpr const char* kPatternNameHeld = "指定の暗号パターン名はすでに登録されています。";
 
 // Pattern files.
 inline constexpr const char* kImportCaption = "暗号パターンファイルの入力";

@@ -7,6 +7,8 @@
 #include "platform/qt/ui_services.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -68,18 +70,24 @@ CPatternAddDlg::CPatternAddDlg(QWidget* parent, CryptPatternList& library, UiSer
     m_pattern = new QPlainTextEdit(this);
     m_pattern->setObjectName(QStringLiteral("edit1007"));
     m_pattern->setTabChangesFocus(true);
+    m_pattern->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_pattern->setMinimumWidth(m_pattern->fontMetrics().averageCharWidth() * 60);
     m_pattern->setFixedHeight(m_pattern->fontMetrics().lineSpacing() * 4 + 16);
+    // Enter presses the default button; a pasted line break stays in the text.
+    m_pattern->installEventFilter(this);
+    auto* howTo = new QLabel(Tr(dialog_text::kPatternHowTo), this);
+    auto* group = new QGroupBox(Tr(dialog_text::kPatternDetailGroup), this);
 
     connect(add, &QPushButton::clicked, this, &CPatternAddDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CPatternAddDlg::reject);
 
-    auto* fields = new QVBoxLayout;
+    auto* fields = new QVBoxLayout(group);
     fields->addWidget(nameLabel);
     fields->addWidget(m_name);
     fields->addSpacing(6);
     fields->addWidget(patternLabel);
     fields->addWidget(m_pattern);
+    fields->addWidget(howTo);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(add);
@@ -87,11 +95,23 @@ CPatternAddDlg::CPatternAddDlg(QWidget* parent, CryptPatternList& library, UiSer
     buttons->addStretch();
 
     auto* layout = new QGridLayout(this);
-    layout->addLayout(fields, 0, 0);
+    layout->addWidget(group, 0, 0);
     layout->addLayout(buttons, 0, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     add->setFocus();
+}
+
+bool CPatternAddDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pattern && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CPatternAddDlg::accept()
@@ -100,6 +120,11 @@ void CPatternAddDlg::accept()
     if (name.isEmpty()) {
         m_ui.ShowMessageText(Tr(dialog_text::kPatternNameRequired));
         m_name->setFocus();
+        return;
+    }
+    if (m_pattern->toPlainText().isEmpty()) {
+        m_ui.ShowMessageText(Tr(dialog_text::kPatternTextRequired));
+        m_pattern->setFocus();
         return;
     }
 

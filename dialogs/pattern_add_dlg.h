@@ -18,6 +18,9 @@ public:
 
     void accept() override;  // OnOK
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     CryptPatternList& m_pLibrary;
     UiServices& m_ui;

@@ -101,18 +101,6 @@ CryptPattern* CPatternListDlg::SelectedPattern() const
     return m_pLibrary.Find(selected.constFirst()->data(kCoreNameRole).toByteArray().toStdString());
 }
 
-void CPatternListDlg::SelectPattern(const CryptPattern* pattern)
-{
-    const QSignalBlocker blocker(m_list);
-    for (int row = 0; row < m_list->count(); ++row) {
-        QListWidgetItem* item = m_list->item(row);
-        if (item->data(kCoreNameRole).toByteArray().toStdString() == pattern->patternName()) {
-            m_list->setCurrentItem(item);
-            return;
-        }
-    }
-}
-
 void CPatternListDlg::OnSelchangeList()
 {
     if (const CryptPattern* pattern = SelectedPattern())
@@ -122,25 +110,29 @@ void CPatternListDlg::OnSelchangeList()
 void CPatternListDlg::OnUse()
 {
     CryptPattern* pattern = SelectedPattern();
-    if (!pattern)
+    if (!pattern) {
+        m_ui.ShowMessageText(Tr(dialog_text::kUseNoSelection));
         return;
+    }
     m_pLibrary.currentPattern = pattern;
+    // The refilled list has no selection; the symbols shown stay.
     FillList();
-    // The entry stays selected, matching the symbols still shown.
-    SelectPattern(pattern);
 }
 
 void CPatternListDlg::OnDelete()
 {
-    CryptPattern* pattern = SelectedPattern();
-    if (!pattern)
+    if (m_list->selectedItems().isEmpty()) {
+        m_ui.ShowMessageText(Tr(dialog_text::kDeleteNoSelection));
         return;
-    if (m_pLibrary.size() <= 1) {
+    }
+    if (m_list->count() == 1) {
         m_ui.ShowMessageText(Tr(dialog_text::kLastPatternKept));
         return;
     }
-    const QString question = Tr(dialog_text::kConfirmDelete).arg(CoreTextToPane(pattern->patternName()));
-    if (m_ui.ShowMessageText(question, MessageButtons::OkCancel) != MessageAnswer::Ok)
+    CryptPattern* pattern = SelectedPattern();
+    if (!pattern)
+        return;
+    if (m_ui.ShowMessageText(Tr(dialog_text::kConfirmDelete), MessageButtons::OkCancel) != MessageAnswer::Ok)
         return;
     const bool wasCurrent = pattern == m_pLibrary.currentPattern;
     m_pLibrary.Remove(pattern);

@@ -26,7 +26,6 @@ private:
 
     // The pattern of the selected entry, or null.
     CryptPattern* SelectedPattern() const;
-    void SelectPattern(const CryptPattern* pattern);
 
     CryptPatternList& m_pLibrary;
     UiServices& m_ui;

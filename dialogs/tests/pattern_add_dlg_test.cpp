@@ -89,9 +89,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         const QString hex = QString::fromLatin1(kHex);
-        QTest::newRow("both empty") << "" << "" << "パターン名を入力してください";
-        QTest::newRow("blank name") << " \t " << hex << "パターン名を入力してください";
-        QTest::newRow("held name") << " held " << "" << "そのパターン名は既に登録されています";
+        QTest::newRow("both empty") << "" << "" << "暗号パターン名を入力してください";
+        QTest::newRow("blank name") << " \t " << hex << "暗号パターン名を入力してください";
+        QTest::newRow("empty pattern text before a held name") << "held" << "" << "暗号パターンを入力してください。";
+        QTest::newRow("held name") << " held " << hex << "指定の暗号パターン名はすでに登録されています。";
+        QTest::newRow("held name before the name's length")
+            << "held" << "0,1" << "指定の暗号パターン名はすでに登録されています。";
         QTest::newRow("name too long")
             << "seventeen-bytes-x" << hex << Core(Msg::PatternNameTooLong, {CryptPattern::kMaxNameBytes});
         QTest::newRow("too few symbols") << "new" << "0,1,2" << Core(Msg::PatternTooFewSymbols, {16});

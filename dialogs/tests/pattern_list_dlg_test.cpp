@@ -76,17 +76,18 @@ private slots:
         }
         QCOMPARE(NameOf(f.library.currentPattern), QStringLiteral("letters"));
         QCOMPARE(Texts(f.List()), QStringList({"letters" + kMark, "Normal"}));
-        QCOMPARE(SelectedTexts(f.List()), QStringList{"letters" + kMark});
+        QVERIFY(SelectedTexts(f.List()).isEmpty());  // the refilled list has no selection
         QCOMPARE(f.Detail(), QString::fromLatin1(kLetters));
         QVERIFY(f.ui.messages.isEmpty());
     }
 
-    void useAndDeleteWithoutASelectionDoNothing()
+    void useAndDeleteWithoutASelectionAsk()
     {
         ManagerFixture f({{"Normal", kHex}, {"letters", kLetters}});
         Click(*f.dialog, "button1010");
         Click(*f.dialog, "button1005");
-        QVERIFY(f.ui.messages.isEmpty());
+        QCOMPARE(f.ui.messages, QStringList({"使用する暗号パターンを選択してください",
+                                             "削除する暗号パターンを選択してください"}));
         QCOMPARE(Names(f.library), QStringList({"Normal", "letters"}));
         QCOMPARE(NameOf(f.library.currentPattern), QStringLiteral("Normal"));
     }
@@ -97,7 +98,7 @@ private slots:
         ManagerFixture f({{"zulu", kHex}, {"mike", kLetters}, {"alpha", kHex}});
         ClickEntry(f.List(), "zulu" + kMark);
         Click(*f.dialog, "button1005");
-        QCOMPARE(f.ui.messages, QStringList{"暗号パターン\"zulu\"を削除しますか？"});
+        QCOMPARE(f.ui.messages, QStringList{"選択された暗号パターンを削除します。よろしいですか？"});
         QCOMPARE(Names(f.library), QStringList({"mike", "alpha"}));
         QCOMPARE(NameOf(f.library.currentPattern), QStringLiteral("mike"));
         QCOMPARE(Texts(f.List()), QStringList({"alpha", "mike" + kMark}));
@@ -114,7 +115,7 @@ private slots:
         f.List()->item(1)->setSelected(true);
         QCOMPARE(f.Detail(), QString::fromLatin1(kLetters));
         Click(*f.dialog, "button1005");
-        QCOMPARE(f.ui.messages, QStringList{"暗号パターン\"x (暗号化に使用)\"を削除しますか？"});
+        QCOMPARE(f.ui.messages, QStringList{"選択された暗号パターンを削除します。よろしいですか？"});
         QCOMPARE(Names(f.library), QStringList{"x"});
         QCOMPARE(NameOf(f.library.currentPattern), QStringLiteral("x"));
         QCOMPARE(Texts(f.List()), QStringList{"x" + kMark});
@@ -137,7 +138,7 @@ private slots:
         ManagerFixture f({{"Normal", kHex}});
         ClickEntry(f.List(), "Normal" + kMark);
         Click(*f.dialog, "button1005");
-        QCOMPARE(f.ui.messages, QStringList{"暗号パターンが１つしかないので削除できません"});
+        QCOMPARE(f.ui.messages, QStringList{"暗号パターンをすべて削除することはできません。"});
         QCOMPARE(Names(f.library), QStringList{"Normal"});
         QCOMPARE(NameOf(f.library.currentPattern), QStringLiteral("Normal"));
     }

@@ -32,11 +32,12 @@ public:
     std::optional<QString> GetOpenFileName(QWidget*, const FileDialogRequest& request) override
     {
         requests.push_back(request);
-        if (openAnswers.empty())
+        if (openAnswers.isEmpty())
             return std::nullopt;
-        auto answer = openAnswers.front();
-        openAnswers.pop_front();
-        return answer;
+        const QString answer = openAnswers.takeFirst();
+        if (answer.isEmpty())
+            return std::nullopt;
+        return std::make_optional(answer);
     }
     std::optional<ExportChoice> GetExportFile(QWidget*, const FileDialogRequest& request,
                                               const CryptPatternList&) override
@@ -44,9 +45,11 @@ public:
         requests.push_back(request);
         if (exportAnswers.empty())
             return std::nullopt;
-        auto answer = exportAnswers.front();
+        const ExportChoice answer = exportAnswers.front();
         exportAnswers.pop_front();
-        return answer;
+        if (answer.path.isEmpty())
+            return std::nullopt;
+        return std::make_optional(answer);
     }
     bool OpenDocument(const QString& path) override
     {
@@ -56,8 +59,8 @@ public:
 
     QStringList messages;                           // every message shown, in order
     std::deque<MessageAnswer> answers;              // for OK / Cancel boxes
-    std::deque<std::optional<QString>> openAnswers; // nullopt: cancelled
-    std::deque<std::optional<ExportChoice>> exportAnswers;
+    QStringList openAnswers;                  // an empty path: cancelled
+    std::deque<ExportChoice> exportAnswers;   // an empty path: cancelled
     std::vector<FileDialogRequest> requests;
     QStringList opened;
     bool openDocumentResult = true;

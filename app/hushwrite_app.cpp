@@ -1,0 +1,210 @@
+#include "app/hushwrite_app.h"
+
+#include "app/about_dlg.h"
+#include "app/main_frame.h"
+#include "dialogs/options_dlg.h"
+#include "dialogs/password_dlg.h"
+#include "dialogs/pattern_file_commands.h"
+#include "dialogs/pattern_list_dlg.h"
+#include "platform/codepage.h"
+#include "platform/messages.h"
+#include "platform/qt/pane_text.h"
+#include "platform/qt/ui_services.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+
+namespace hushwrite {
+
+namespace {
+
+constexpr const char* kRecentSection = "Recent File List";
+constexpr int kRecentCount = 4;
+
+// Recent-file entries are kept in the settings file's code page.
+std::string PathToCore(const QString& path)
+{
+    std::string out;
+    QString ignored;
+    if (!PaneTextToCore(path, out, &ignored))
+        return std::string();
+    return out;
+}
+
+}  // namespace
+
+CHushwriteApp::CHushwriteApp(const std::string& executablePath, UiServices& ui)
+    : m_szManualPath(SettingsPathFor(executablePath, ".html")),
+      m_ui(ui),
+      m_profile(SettingsPathFor(executablePath, ".ini"))
+{
+}
+
+CHushwriteApp::~CHushwriteApp() = default;
+
+bool CHushwriteApp::InitInstance()
+{
+    LoadStdProfileSettings();
+    m_pMainWnd = std::make_unique<CMainFrame>(*this);
+    m_pMainWnd->show();
+    LoadOptions(m_profile, m_options);
+    m_patternList.LoadSettings(m_profile);
+    m_libraryLoaded = true;
+    return true;
+}
+
+int CHushwriteApp::ExitInstance(int loopResult)
+{
+    // A window still open (the session is ending) writes its placement first.
+    if (m_pMainWnd)
+        m_pMainWnd->SaveWindowPlacement();
+    if (m_libraryLoaded) {
+        (void)m_patternList.SaveSettings(m_profile);
+        (void)SaveOptions(m_profile, m_options);
+        SaveStdProfileSettings();
+    }
+    std::string error;
+    if (!m_profile.Flush(&error)) {
+        m_ui.ShowMessageText(QStringLiteral("設定ファイル \"%1\" に書き込めませんでした。\n今回の設定は保存されていません。\n(%2)")
+                                 .arg(QString::fromLocal8Bit(m_profile.path().c_str()),
+                                      QString::fromLocal8Bit(error.c_str())));
+    }
+    m_pMainWnd.reset();
+    return loopResult;
+}
+
+void CHushwriteApp::LoadStdProfileSettings()
+{
+    m_recentFiles.clear();
+    for (int k = 1; k <= kRecentCount; ++k) {
+        const std::string entry = m_profile.GetProfileString(kRecentSection, "File" + std::to_string(k), "");
+        if (!entry.empty())
+            m_recentFiles << CoreTextToPane(entry);
+    }
+    m_previewPages = m_profile.GetProfileInt("Settings", "PreviewPages", 0);
+}
+
+void CHushwriteApp::SaveStdProfileSettings()
+{
+    (void)m_profile.WriteProfileString(kRecentSection, std::nullopt, "");
+    int k = 1;
+    for (const QString& path : m_recentFiles) {
+        const std::string entry = PathToCore(path);
+        if (!entry.empty())
+            (void)m_profile.WriteProfileString(kRecentSection, "File" + std::to_string(k++), entry);
+    }
+    if (m_previewPages != 0)
+        (void)m_profile.WriteProfileInt("Settings", "PreviewPages", m_previewPages);
+}
+
+void CHushwriteApp::AddToRecentFileList(const QString& path)
+{
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    while (m_recentFiles.size() > kRecentCount)
+        m_recentFiles.removeLast();
+}
+
+void CHushwriteApp::OnConvert()
+{
+    CMainFrame* frame = m_pMainWnd.get();
+    const QString input = frame->GetInputPane()->toPlainText();
+    if (input.isEmpty())
+        return;
+    if (m_patternList.password.empty()) {
+        m_ui.ShowMessage(MessageText(Msg::NoPassword));
+        return;
+    }
+    std::string text;
+    QString refusal;
+    if (!PaneTextToCore(input, text, &refusal)) {
+        m_ui.ShowMessageText(refusal);
+        return;
+    }
+    std::string result;
+    if (m_converter.IsArmoured(text) != 1) {
+        result = m_converter.EncryptToArmour(m_patternList, text, m_options.m_nCrLen);
+    } else {
+        result = m_converter.DecryptArmour(m_patternList, text);
+        if (result.empty()) {
+            m_ui.ShowMessage(m_converter.errorText);
+            return;
+        }
+    }
+    frame->GetOutputPane()->setPlainText(CoreTextToPane(result));
+    if (m_options.m_bAutoCopy)
+        (void)frame->PutClipboardText(result);
+    if (m_options.m_bGoTop)
+        frame->GoTop();
+}
+
+void CHushwriteApp::OnImportPatterns()
+{
+    ImportPatterns(m_pMainWnd.get(), m_patternList, m_ui);
+}
+
+void CHushwriteApp::OnExportPatterns()
+{
+    ExportPatterns(m_pMainWnd.get(), m_patternList, m_ui);
+}
+
+void CHushwriteApp::OnPassword()
+{
+    CPasswordDlg dialog(m_pMainWnd.get(), m_patternList, m_ui);
+    dialog.exec();
+}
+
+void CHushwriteApp::OnPatternSettings()
+{
+    CPatternListDlg dialog(m_pMainWnd.get(), m_patternList, m_ui);
+    dialog.exec();
+}
+
+void CHushwriteApp::OnOptions()
+{
+    COptionsDlg dialog(m_pMainWnd.get(), m_options, m_ui);
+    dialog.exec();
+}
+
+void CHushwriteApp::OnManual()
+{
+    // A missing manual or no handler for it shows nothing.
+    (void)m_ui.OpenDocument(QString::fromLocal8Bit(m_szManualPath.c_str()));
+}
+
+void CHushwriteApp::OnAppAbout()
+{
+    CAboutDlg dialog(m_pMainWnd.get(), m_ui);
+    dialog.exec();
+}
+
+void CHushwriteApp::OnFileNew()
+{
+    // The document holds nothing: a new one only forgets its path.
+    m_documentPath.clear();
+}
+
+void CHushwriteApp::OnFileOpen()
+{
+    FileDialogRequest request;
+    request.caption = QStringLiteral("開く");
+    request.filter = QStringLiteral("すべてのﾌｧｲﾙ (*.*)");
+    const std::optional<QString> path = m_ui.GetOpenFileName(m_pMainWnd.get(), request);
+    if (!path)
+        return;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_ui.ShowMessageText(QStringLiteral("ファイル \"%1\" を開けません。").arg(*path));
+        return;
+    }
+    // Nothing is read into the panes; the path becomes the document's.
+    m_documentPath = *path;
+    AddToRecentFileList(*path);
+}
+
+void CHushwriteApp::OnFileSave()
+{
+    // The document has nothing to write: saving changes nothing anywhere.
+}
+
+}  // namespace hushwrite

@@ -1,0 +1,75 @@
+// The application object: the pattern library, the converter, the options
+// and the settings file, start-up, the commands and the exit step.
+#pragma once
+
+#include "engine/crypt_converter.h"
+#include "library/crypt_pattern_list.h"
+#include "library/settings_file.h"
+#include "platform/profile.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+
+namespace hushwrite {
+
+class CMainFrame;
+class UiServices;
+
+class CHushwriteApp {
+public:
+    // `executablePath` names the files beside it: the settings file and the manual.
+    CHushwriteApp(const std::string& executablePath, UiServices& ui);
+    ~CHushwriteApp();
+    CHushwriteApp(const CHushwriteApp&) = delete;
+    CHushwriteApp& operator=(const CHushwriteApp&) = delete;
+
+    // Start-up: the standard settings, the main window, then the options and
+    // the library. False when the window could not be created.
+    bool InitInstance();
+    // The exit step; returns the process's exit code. Writes nothing of a
+    // library that was never loaded; a settings file that cannot be written
+    // is reported.
+    int ExitInstance(int loopResult = 0);
+
+    // Commands.
+    void OnConvert();
+    void OnImportPatterns();
+    void OnPassword();
+    void OnPatternSettings();
+    void OnExportPatterns();
+    void OnOptions();
+    void OnManual();
+    void OnAppAbout();
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+
+    CMainFrame* mainFrame() const { return m_pMainWnd.get(); }
+    Profile& profile() { return m_profile; }
+    UiServices& ui() { return m_ui; }
+    const QStringList& recentFiles() const { return m_recentFiles; }
+    const QString& documentPath() const { return m_documentPath; }
+
+    CryptPatternList m_patternList;
+    CryptConverter m_converter;
+    ConversionOptions m_options;  // m_bAutoCopy, m_bGoTop, m_nCrLen
+    std::string m_szManualPath;
+
+private:
+    void LoadStdProfileSettings();
+    void SaveStdProfileSettings();
+    void AddToRecentFileList(const QString& path);
+
+    UiServices& m_ui;
+    Profile m_profile;
+    std::unique_ptr<CMainFrame> m_pMainWnd;
+    QStringList m_recentFiles;  // most recent first, at most four
+    int m_previewPages = 0;
+    QString m_documentPath;
+    bool m_libraryLoaded = false;
+};
+
+}  // namespace hushwrite

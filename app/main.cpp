@@ -1,0 +1,33 @@
+#include "app/hushwrite_app.h"
+#include "app/qt_ui_services.h"
+
+#include <QApplication>
+
+#include <climits>
+#include <unistd.h>
+
+namespace {
+
+// The executable's real path: the settings file and the manual lie beside it.
+std::string ExecutablePath()
+{
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string("hushwrite");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Hushwrite"));
+    QApplication::setDesktopFileName(QStringLiteral("hushwrite"));
+    hushwrite::QtUiServices ui;
+    hushwrite::CHushwriteApp app(ExecutablePath(), ui);
+    if (!app.InitInstance())
+        return app.ExitInstance(1);
+    // The exit step also runs when the session ends with the window open.
+    const int result = QApplication::exec();
+    return app.ExitInstance(result);
+}

@@ -1,0 +1,305 @@
+#include "app/main_frame.h"
+
+#include "app/hushwrite_app.h"
+#include "app/lock_indicators.h"
+#include "platform/qt/pane_text.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace hushwrite {
+
+namespace {
+
+// The toolbar strip in button order, then the three open eyes.
+const char* const kImageFiles[] = {
+    ":/icons/cut.svg",       ":/icons/copy.svg",     ":/icons/paste.svg",    ":/icons/watch.svg",
+    ":/icons/convert.svg",   ":/icons/options.svg",  ":/icons/password.svg", ":/icons/patterns.svg",
+    ":/icons/eye-left.svg",  ":/icons/eye-ahead.svg", ":/icons/eye-right.svg",
+};
+
+constexpr int kDefaultSplit = 150;
+constexpr int kDefaultSize = 500;
+
+}  // namespace
+
+CMainFrame::CMainFrame(CHushwriteApp& app) : m_app(app)
+{
+    setObjectName(QStringLiteral("mainFrame"));
+    // The caption never carries a document name.
+    setWindowTitle(QStringLiteral("Hushwrite"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/hushwrite.svg")));
+    for (const char* file : kImageFiles)
+        m_images.push_back(QIcon(QString::fromLatin1(file)));
+
+    m_placement = LoadWindowPlacement(m_app.profile());
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    CreateClient();
+    ApplyPlacement();
+
+    m_watchTimer = new QTimer(this);
+    m_watchTimer->setObjectName(QStringLiteral("watchTimer"));
+    m_watchTimer->setInterval(500);
+    connect(m_watchTimer, &QTimer::timeout, this, &CMainFrame::OnTimer);
+}
+
+CMainFrame::~CMainFrame()
+{
+    LeaveWatch();
+}
+
+QAction* CMainFrame::action(CommandId id) const
+{
+    return findChild<QAction*>(QString::fromLatin1(CommandFor(id).objectName));
+}
+
+void CMainFrame::CreateActions()
+{
+    for (const Command& command : CommandTable()) {
+        auto* act = new QAction(this);
+        act->setObjectName(QString::fromLatin1(command.objectName));
+        act->setData(static_cast<int>(command.id));
+        act->setText(QString::fromUtf8(command.menuText));
+        act->setStatusTip(StatusPrompt(command));
+        act->setToolTip(ToolTip(command));
+        act->setShortcuts(command.shortcuts);
+        act->setShortcutContext(Qt::WindowShortcut);
+        // Keys of commands without a menu item still work through the window.
+        addAction(act);
+    }
+    action(ID_CLIPBOARD_WATCH)->setCheckable(true);
+    action(ID_CLIPBOARD_WATCH)->setIcon(m_images[kClosedEyeImage]);
+    const struct {
+        CommandId id;
+        int image;
+    } icons[] = {{ID_EDIT_CUT, 0}, {ID_EDIT_COPY, 1}, {ID_EDIT_PASTE, 2}, {ID_CONVERT, 4},
+                 {ID_OPTIONS, 5},  {ID_PASSWORD, 6}, {ID_PATTERN_SETTINGS, 7}};
+    for (const auto& icon : icons)
+        action(icon.id)->setIcon(m_images[icon.image]);
+
+    auto bind = [this](CommandId id, auto handler) { connect(action(id), &QAction::triggered, this, handler); };
+    bind(ID_APP_EXIT, [this] { close(); });
+    bind(ID_EDIT_UNDO, [this] { m_activePane->undo(); });
+    bind(ID_EDIT_CUT, [this] { m_activePane->cut(); });
+    bind(ID_EDIT_COPY, [this] { m_activePane->copy(); });
+    bind(ID_EDIT_PASTE, [this] { m_activePane->paste(); });
+    bind(ID_EDIT_SELECT_ALL, [this] { m_activePane->selectAll(); });
+    bind(ID_CLIPBOARD_WATCH, [this] { OnClipboardWatch(); });
+    bind(ID_CONVERT, [this] { m_app.OnConvert(); });
+    bind(ID_OPTIONS, [this] { m_app.OnOptions(); });
+    bind(ID_PASSWORD, [this] { m_app.OnPassword(); });
+    bind(ID_PATTERN_SETTINGS, [this] { m_app.OnPatternSettings(); });
+    bind(ID_IMPORT_PATTERNS, [this] { m_app.OnImportPatterns(); });
+    bind(ID_EXPORT_PATTERNS, [this] { m_app.OnExportPatterns(); });
+    bind(ID_MANUAL, [this] { m_app.OnManual(); });
+    bind(ID_APP_ABOUT, [this] { m_app.OnAppAbout(); });
+    bind(ID_FILE_NEW, [this] { m_app.OnFileNew(); });
+    bind(ID_FILE_OPEN, [this] { m_app.OnFileOpen(); });
+    bind(ID_FILE_SAVE, [this] { m_app.OnFileSave(); });
+    // With two panes, the next and the previous pane are the same one.
+    auto otherPane = [this] { SetActivePane(m_activePane == m_input ? m_output : m_input); };
+    bind(ID_NEXT_PANE, otherPane);
+    bind(ID_PREV_PANE, otherPane);
+}
+
+void CMainFrame::CreateMenus()
+{
+    auto addMenu = [this](const char* objectName, const char* title, std::initializer_list<int> items) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(title));
+        menu->setObjectName(QString::fromLatin1(objectName));
+        for (int item : items) {
+            if (item == 0)
+                menu->addSeparator();
+            else
+                menu->addAction(action(static_cast<CommandId>(item)));
+        }
+    };
+    addMenu("menuFile", "ﾌｧｲﾙ(&F)", {ID_APP_EXIT});
+    addMenu("menuEdit", "編集(&E)",
+            {ID_EDIT_UNDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_EDIT_SELECT_ALL});
+    addMenu("menuConvert", "変換(&T)", {ID_CONVERT});
+    addMenu("menuSettings", "設定(&S)",
+            {ID_OPTIONS, ID_PASSWORD, ID_PATTERN_SETTINGS, 0, ID_IMPORT_PATTERNS, ID_EXPORT_PATTERNS});
+    addMenu("menuHelp", "ﾍﾙﾌﾟ(&H)", {ID_MANUAL, ID_APP_ABOUT});
+}
+
+void CMainFrame::CreateToolBar()
+{
+    m_wndToolBar = addToolBar(QStringLiteral("Hushwrite"));
+    m_wndToolBar->setObjectName(QStringLiteral("toolBar"));
+    m_wndToolBar->setIconSize(QSize(32, 32));
+    m_wndToolBar->setMovable(false);
+    m_wndToolBar->setFloatable(false);
+    m_wndToolBar->toggleViewAction()->setVisible(false);
+    for (int item : std::initializer_list<int>{ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_CLIPBOARD_WATCH, 0, ID_CONVERT, 0, ID_OPTIONS,
+                     ID_PASSWORD, ID_PATTERN_SETTINGS}) {
+        if (item == 0)
+            m_wndToolBar->addSeparator();
+        else
+            m_wndToolBar->addAction(action(static_cast<CommandId>(item)));
+    }
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("statusBar"));
+    // A normal widget: command prompts cover it while they show.
+    m_idleLabel = new QLabel(IdleText(), bar);
+    m_idleLabel->setObjectName(QStringLiteral("idleText"));
+    bar->addWidget(m_idleLabel, 1);
+    m_indicators = new LockIndicators(bar);
+}
+
+void CMainFrame::CreateClient()
+{
+    m_wndSplitter = new QSplitter(Qt::Vertical, this);
+    m_wndSplitter->setObjectName(QStringLiteral("splitter"));
+    m_wndSplitter->setChildrenCollapsible(false);
+    auto makePane = [this](const char* name) {
+        auto* pane = new QPlainTextEdit(m_wndSplitter);
+        pane->setObjectName(QString::fromLatin1(name));
+        pane->setLineWrapMode(QPlainTextEdit::NoWrap);
+        pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        connect(pane, &QPlainTextEdit::undoAvailable, this, [this] { UpdateEditActions(); });
+        connect(pane, &QPlainTextEdit::copyAvailable, this, [this] { UpdateEditActions(); });
+        connect(pane, &QPlainTextEdit::textChanged, this, [this] { UpdateEditActions(); });
+        return pane;
+    };
+    m_input = makePane("inputPane");
+    m_output = makePane("outputPane");
+    m_wndSplitter->setStretchFactor(0, 0);
+    m_wndSplitter->setStretchFactor(1, 1);
+    setCentralWidget(m_wndSplitter);
+    m_activePane = m_input;
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == m_input || now == m_output)
+            SetActivePane(static_cast<QPlainTextEdit*>(now));
+    });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateEditActions(); });
+    UpdateEditActions();
+}
+
+void CMainFrame::SetActivePane(QPlainTextEdit* pane)
+{
+    m_activePane = pane;
+    if (!pane->hasFocus())
+        pane->setFocus(Qt::OtherFocusReason);
+    UpdateEditActions();
+}
+
+void CMainFrame::UpdateEditActions()
+{
+    if (!m_activePane)
+        return;
+    QPlainTextEdit* pane = m_activePane;
+    const bool selection = pane->textCursor().hasSelection();
+    action(ID_EDIT_UNDO)->setEnabled(pane->document()->isUndoAvailable());
+    action(ID_EDIT_CUT)->setEnabled(selection && !pane->isReadOnly());
+    action(ID_EDIT_COPY)->setEnabled(selection);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    action(ID_EDIT_PASTE)->setEnabled(data && data->hasText() && !pane->isReadOnly());
+    action(ID_EDIT_SELECT_ALL)->setEnabled(!pane->document()->isEmpty());
+}
+
+void CMainFrame::ApplyPlacement()
+{
+    // A stored rectangle is used as it is, when both right and bottom are set;
+    // otherwise 500 x 500 in the middle of the screen.
+    QRect outer;
+    if (m_placement.right != 0 && m_placement.bottom != 0) {
+        outer = QRect(m_placement.left, m_placement.top, m_placement.right - m_placement.left,
+                      m_placement.bottom - m_placement.top);
+    } else {
+        const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                              : QRect(0, 0, 1024, 768);
+        outer = QRect(screen.width() / 2 - kDefaultSize / 2, screen.height() / 2 - kDefaultSize / 2, kDefaultSize,
+                      kDefaultSize);
+    }
+    move(outer.topLeft());
+    resize(outer.size());
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_placementApplied)
+        return;
+    m_placementApplied = true;
+    const int split = m_placement.splitPos != 0 ? m_placement.splitPos : kDefaultSplit;
+    m_wndSplitter->setSizes({split, qMax(1, m_wndSplitter->height() - split - m_wndSplitter->handleWidth())});
+    m_input->setFocus(Qt::OtherFocusReason);
+    // The stored rectangle is the outer one: once the window manager has put
+    // its frame on, take the frame's share off the inner size.
+    QTimer::singleShot(0, this, [this, split] {
+        const QSize frame = frameGeometry().size() - size();
+        if (frame.width() > 0 || frame.height() > 0)
+            resize(size() - frame);
+        m_wndSplitter->setSizes({split, qMax(1, m_wndSplitter->height() - split - m_wndSplitter->handleWidth())});
+    });
+}
+
+void CMainFrame::SaveWindowPlacement()
+{
+    if (m_placementSaved)
+        return;
+    m_placementSaved = true;
+    const QRect outer = frameGeometry();
+    WindowPlacement placement;
+    placement.top = outer.top();
+    placement.left = outer.left();
+    placement.right = outer.left() + outer.width();
+    placement.bottom = outer.top() + outer.height();
+    placement.splitPos = m_wndSplitter->sizes().value(0);
+    (void)hushwrite::SaveWindowPlacement(m_app.profile(), placement);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    // No question is ever asked: whatever the panes hold, the window closes.
+    SaveWindowPlacement();
+    LeaveWatch();
+    event->accept();
+}
+
+void CMainFrame::GoTop()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+int CMainFrame::PutClipboardText(const std::string& text)
+{
+    QApplication::clipboard()->setText(CoreTextToPane(text));
+    return 1;
+}
+
+int CMainFrame::GetClipboardText(QString& text) const
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data || !data->hasText())
+        return -1;
+    text = data->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return 1;
+}
+
+}  // namespace hushwrite

@@ -1,0 +1,54 @@
+#include "app/qt_ui_services.h"
+
+#include "dialogs/export_file_dialog.h"
+#include "platform/qt/pane_text.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace hushwrite {
+
+MessageAnswer QtUiServices::ShowMessage(std::string_view text, MessageButtons buttons)
+{
+    return ShowMessageText(CoreMessage(text), buttons);
+}
+
+MessageAnswer QtUiServices::ShowMessageText(const QString& text, MessageButtons buttons)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Hushwrite"), text,
+                    buttons == MessageButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("messageBox"));
+    return box.exec() == QMessageBox::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+}
+
+std::optional<QString> QtUiServices::GetOpenFileName(QWidget* parent, const FileDialogRequest& request)
+{
+    QFileDialog dialog(parent, request.caption, QString(), request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.selectFile(request.initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<ExportChoice> QtUiServices::GetExportFile(QWidget* parent, const FileDialogRequest& request,
+                                                        const CryptPatternList& library)
+{
+    ExportFileDialog dialog(parent, request, library, *this);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return ExportChoice{dialog.GetPathName(), dialog.m_names};
+}
+
+bool QtUiServices::OpenDocument(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+}  // namespace hushwrite

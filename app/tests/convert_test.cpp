@@ -1,0 +1,198 @@
+// The convert command and the clipboard watcher.
+#include "app_fixture.h"
+
+#include "platform/messages.h"
+
+#include <QTimer>
+#include <QToolButton>
+
+using namespace hushwrite;
+using hushwrite::test::AppFixture;
+
+namespace {
+const QString kNoPassword =
+    QStringLiteral("パスワードが設定されていません。\n「設定」メニューの「パスワード設定」からパスワードを設定してください");
+}
+
+class ConvertTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<AppFixture>();
+        f->Start();
+    }
+    void cleanup()
+    {
+        f->Stop();
+        f.reset();
+    }
+
+    void emptyInputDoesNothingEvenWithoutPassword()
+    {
+        f->Action(ID_CONVERT)->trigger();
+        QVERIFY(f->ui.messages.isEmpty());
+        QVERIFY(f->Output()->toPlainText().isEmpty());
+    }
+
+    void noPasswordIsRefused()
+    {
+        f->Input()->setPlainText(QStringLiteral("text"));
+        f->Action(ID_CONVERT)->trigger();
+        QCOMPARE(f->ui.messages, QStringList{kNoPassword});
+        QVERIFY(f->Output()->toPlainText().isEmpty());
+    }
+
+    void enciphersThenDeciphersThroughTheClipboard()
+    {
+        f->app->m_patternList.password = "pw";
+        const QString text = QStringLiteral("こんにちは\nsecond line\n");
+        f->Input()->setPlainText(text);
+        f->Action(ID_CONVERT)->trigger();
+        const QString armour = f->Output()->toPlainText();
+        QVERIFY(armour.startsWith(QStringLiteral("<!-- Hushwrite PatternID:Normal\n")));
+        QVERIFY(armour.endsWith(QStringLiteral("Hushwrite -->\n")));
+        QVERIFY(!armour.contains(QLatin1Char('\r')));
+        QCOMPARE(f->Clipboard(), armour);  // AutoCopy is on by default
+
+        f->Input()->setPlainText(QStringLiteral("> quoted mail\n") + armour);
+        f->Action(ID_CONVERT)->trigger();
+        QCOMPARE(f->Output()->toPlainText(), text);
+        QVERIFY(f->ui.messages.isEmpty());
+    }
+
+    void autoCopyOffLeavesTheClipboard()
+    {
+        f->app->m_patternList.password = "pw";
+        f->app->m_options.m_bAutoCopy = 0;
+        QApplication::clipboard()->setText(QStringLiteral("untouched"));
+        f->Input()->setPlainText(QStringLiteral("x"));
+        f->Action(ID_CONVERT)->trigger();
+        QVERIFY(!f->Output()->toPlainText().isEmpty());
+        QCOMPARE(f->Clipboard(), QStringLiteral("untouched"));
+    }
+
+    void failuresShowTheMessageAndChangeNothing_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("message");
+        // The pane's LF line ends reach the core as CR LF.
+        QTest::newRow("unknown pattern")
+            << QStringLiteral("<!-- Hushwrite PatternID:Other\nAB\nHushwrite -->\n")
+            << QStringLiteral("指定された暗号パターン\"Other\"は登録されていません。");
+        QTest::newRow("unknown pattern with CR LF")
+            << QStringLiteral("<!-- Hushwrite PatternID:Other\r\nAB\r\nHushwrite -->\r\n")
+            << QStringLiteral("指定された暗号パターン\"Other\"は登録されていません。");
+        QTest::newRow("empty body") << QStringLiteral("<!-- Hushwrite PatternID:Normal\n\nHushwrite -->\n")
+                                    << QStringLiteral("選択範囲が変です。");
+        QTest::newRow("one symbol") << QStringLiteral("<!-- Hushwrite PatternID:Normal\nA\nHushwrite -->\n")
+                                    << QStringLiteral("デコードに失敗しました。");
+        QTest::newRow("character outside the code page") << QStringLiteral("smile \U0001F600")
+                                                         << QStringLiteral("U+1F600");
+    }
+    void failuresShowTheMessageAndChangeNothing()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, message);
+        f->app->m_patternList.password = "pw";
+        f->Output()->setPlainText(QStringLiteral("previous result"));
+        QApplication::clipboard()->setText(QStringLiteral("clip"));
+        f->Input()->setPlainText(input);
+        f->Action(ID_CONVERT)->trigger();
+        QCOMPARE(f->ui.messages.size(), 1);
+        QVERIFY2(f->ui.messages.first().contains(message), qPrintable(f->ui.messages.first()));
+        QCOMPARE(f->Output()->toPlainText(), QStringLiteral("previous result"));
+        QCOMPARE(f->Clipboard(), QStringLiteral("clip"));
+    }
+
+    void oneMarkerIsPlainText()
+    {
+        f->app->m_patternList.password = "pw";
+        f->Input()->setPlainText(QStringLiteral("<!-- Hushwrite PatternID:Normal only"));
+        f->Action(ID_CONVERT)->trigger();
+        QVERIFY(f->Output()->toPlainText().startsWith(QStringLiteral("<!-- Hushwrite PatternID:Normal\n")));
+    }
+
+    void watcherConvertsTheNextCopiedTextOnly()
+    {
+        f->app->m_patternList.password = "pw";
+        QApplication::clipboard()->setText(QStringLiteral("already there"));
+        f->Action(ID_CLIPBOARD_WATCH)->trigger();  // checks the button and switches on
+        QVERIFY(f->frame->IsWatching());
+        QCoreApplication::processEvents();
+        QVERIFY(f->Input()->toPlainText().isEmpty());
+
+        QApplication::clipboard()->setText(QStringLiteral("first"));
+        QTRY_COMPARE(f->Input()->toPlainText(), QStringLiteral("first"));
+        const QString armour = f->Output()->toPlainText();
+        QVERIFY(armour.startsWith(QStringLiteral("<!-- Hushwrite")));
+        QCOMPARE(f->Clipboard(), armour);  // AutoCopy put it there and started nothing
+        QCoreApplication::processEvents();
+        QCOMPARE(f->Input()->toPlainText(), QStringLiteral("first"));
+
+        // The same text copied again is converted again; typing is replaced.
+        f->Input()->setPlainText(QStringLiteral("typed"));
+        f->Output()->setPlainText(QString());
+        QApplication::clipboard()->setText(QStringLiteral("first"));
+        QTRY_COMPARE(f->Output()->toPlainText(), armour);
+        QCOMPARE(f->Input()->toPlainText(), QStringLiteral("first"));
+
+        // A message box does not stop the watcher.
+        f->app->m_patternList.password.clear();
+        QApplication::clipboard()->setText(QStringLiteral("second"));
+        QTRY_COMPARE(f->ui.messages.size(), 1);
+        QVERIFY(f->frame->IsWatching());
+
+        f->Action(ID_CLIPBOARD_WATCH)->trigger();
+        QVERIFY(!f->frame->IsWatching());
+        QApplication::clipboard()->setText(QStringLiteral("third"));
+        QCoreApplication::processEvents();
+        QCOMPARE(f->Input()->toPlainText(), QStringLiteral("second"));
+    }
+
+    void watchButtonAnimatesAndKeepsItsFrameAcrossPeriods()
+    {
+        CMainFrame::s_nAnimFrame = 0;
+        CMainFrame* frame = f->frame;
+        QCOMPARE(frame->WatchButtonImage(), CMainFrame::kClosedEyeImage);
+        f->Action(ID_CLIPBOARD_WATCH)->trigger();
+        QList<int> shown{frame->WatchButtonImage()};
+        for (int k = 0; k < 4; ++k) {
+            frame->OnTimer();
+            shown << frame->WatchButtonImage();
+        }
+        const int left = frame->m_nFrameImages[0], ahead = frame->m_nFrameImages[1], right = frame->m_nFrameImages[2];
+        QCOMPARE(shown, QList<int>({left, ahead, right, ahead, left}));
+        frame->OnTimer();  // ahead
+        frame->OnTimer();  // right
+        f->Action(ID_CLIPBOARD_WATCH)->trigger();
+        QCOMPARE(frame->WatchButtonImage(), CMainFrame::kClosedEyeImage);
+        f->Action(ID_CLIPBOARD_WATCH)->trigger();
+        QCOMPARE(frame->WatchButtonImage(), ahead);  // the frame after the last one shown
+        f->Action(ID_CLIPBOARD_WATCH)->trigger();
+    }
+
+    void aboutIconClick()
+    {
+        QTimer::singleShot(0, f->frame, [this] {
+            auto* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("バージョン情報"));
+            auto* icon = box->findChild<QToolButton*>(QStringLiteral("icon1015"));
+            QVERIFY(icon);
+            QTest::mouseClick(icon, Qt::LeftButton);
+            QCOMPARE(f->ui.messages, QStringList{QStringLiteral("ここを押しても何もいいことはないよ")});
+            QVERIFY(box->isVisible());
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        f->Action(ID_APP_ABOUT)->trigger();
+        QCOMPARE(f->ui.messages.size(), 1);
+    }
+
+private:
+    std::unique_ptr<AppFixture> f;
+};
+
+QTEST_MAIN(ConvertTest)
+#include "convert_test.moc"

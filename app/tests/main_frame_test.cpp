@@ -1,0 +1,241 @@
+// The main window: commands, menu, toolbar, placement, panes and the exit order.
+#include "app_fixture.h"
+
+#include "app/commands.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+
+using namespace hushwrite;
+using hushwrite::test::AppFixture;
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { f = std::make_unique<AppFixture>(); }
+    void cleanup()
+    {
+        f->Stop();
+        f.reset();
+    }
+
+    void menuTextsOrderAndCommandNumbers()
+    {
+        f->Start();
+        QCOMPARE(f->frame->windowTitle(), QStringLiteral("Hushwrite"));
+        QStringList seen;
+        for (QAction* top : f->frame->menuBar()->actions()) {
+            seen << top->text();
+            for (QAction* item : top->menu()->actions())
+                seen << (item->isSeparator() ? QStringLiteral("-") : QStringLiteral("  ") + item->text() + " #" +
+                                                                          QString::number(item->data().toInt()));
+        }
+        const QStringList expected = {
+            "ﾌｧｲﾙ(&F)",         "  終了(&X) #57665",
+            "編集(&E)",         "  元に戻す(&U)\tCtrl+Z #57643", "-", "  切り取り(&T)\tCtrl+X #57635",
+            "  ｺﾋﾟｰ(&C)\tCtrl+C #57634", "  貼り付け(&P)\tCtrl+V #57637", "-", "  すべて選択(L)\tCtrl+A #57642",
+            "変換(&T)",         "  暗号化・復号化(&E) #32772",
+            "設定(&S)",         "  動作設定(&S) #32785", "  パスワード設定(&P) #32774", "  暗号パターン設定(&C) #32778", "-",
+            "  暗号パターンファイルの入力(&I) #32773", "  暗号パターンファイルの出力(&E) #32776",
+            "ﾍﾙﾌﾟ(&H)",         "  説明書(&S) #32787", "  Version情報 #57664",
+        };
+        QCOMPARE(seen, expected);
+    }
+
+    void exactlyThirteenAccelerators()
+    {
+        f->Start();
+        QStringList keys;
+        for (QAction* act : f->frame->findChildren<QAction*>()) {
+            for (const QKeySequence& key : act->shortcuts())
+                keys << key.toString(QKeySequence::PortableText);
+        }
+        keys.sort();
+        QStringList expected = {"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Z", "Alt+Backspace", "Ctrl+X", "Shift+Del",
+                                "Ctrl+C", "Ctrl+Ins", "Ctrl+V", "Shift+Ins", "F6", "Shift+F6"};
+        expected.sort();
+        QCOMPARE(keys, expected);
+    }
+
+    void toolbarButtonsAndPrompts()
+    {
+        f->Start();
+        auto* bar = f->frame->findChild<QToolBar*>(QStringLiteral("toolBar"));
+        QVERIFY(bar);
+        QCOMPARE(bar->iconSize(), QSize(32, 32));
+        QStringList order;
+        for (QAction* act : bar->actions())
+            order << (act->isSeparator() ? QStringLiteral("-") : QString::number(act->data().toInt()));
+        QCOMPARE(order, QStringList({"57635", "57634", "57637", "-", "32782", "-", "32772", "-", "32785", "32774",
+                                     "32778"}));
+        QVERIFY(f->Action(ID_CLIPBOARD_WATCH)->isCheckable());
+        QCOMPARE(f->Action(ID_CONVERT)->statusTip(), QStringLiteral("上側のフィールドの文字列を変換します"));
+        QCOMPARE(f->Action(ID_EDIT_COPY)->toolTip(), QStringLiteral("ｺﾋﾟｰ"));
+        auto* idle = f->frame->statusBar()->findChild<QLabel*>(QStringLiteral("idleText"));
+        QVERIFY(idle);
+        QCOMPARE(idle->text(), QStringLiteral("ﾚﾃﾞｨ"));
+        // Without key state (the offscreen platform) the indicators are blank.
+        QVERIFY(f->frame->statusBar()->findChild<QLabel*>(QStringLiteral("indicatorCaps"))->text().isEmpty());
+    }
+
+    void defaultPlacementIsCentred500()
+    {
+        f->Start();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(f->frame->frameGeometry(),
+                 QRect(screen.width() / 2 - 250, screen.height() / 2 - 250, 500, 500));
+        QCOMPARE(f->frame->findChild<QSplitter*>()->sizes().value(0), 150);
+        QVERIFY(f->Input()->hasFocus());
+    }
+
+    void storedPlacementIsUsedAndSavedBack_data()
+    {
+        QTest::addColumn<QByteArray>("window");
+        QTest::addColumn<QRect>("expected");
+        QTest::addColumn<int>("split");
+        QTest::newRow("stored") << QByteArray("Top=50\r\nLeft=100\r\nRight=700\r\nBottom=450\r\nSplitPos=200\r\n")
+                                << QRect(100, 50, 600, 400) << 200;
+        QTest::newRow("right 0") << QByteArray("Top=50\r\nLeft=100\r\nRight=0\r\nBottom=450\r\n")
+                                 << QRect(150, 50, 500, 500) << 150;
+        QTest::newRow("bottom 0") << QByteArray("Top=50\r\nLeft=100\r\nRight=700\r\nBottom=0\r\n")
+                                  << QRect(150, 50, 500, 500) << 150;
+    }
+    void storedPlacementIsUsedAndSavedBack()
+    {
+        QFETCH(QByteArray, window);
+        QFETCH(QRect, expected);
+        QFETCH(int, split);
+        f->WriteSettings("[Window Inf]\r\n" + window);
+        f->Start();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        if (expected.width() == 500)
+            expected.moveTo(screen.width() / 2 - 250, screen.height() / 2 - 250);
+        QCOMPARE(f->frame->frameGeometry(), expected);
+        QCOMPARE(f->frame->findChild<QSplitter*>()->sizes().value(0), split);
+
+        f->frame->findChild<QSplitter*>()->setSizes({120, 200});
+        f->Stop();
+        const QByteArray saved = f->SettingsBytes();
+        QVERIFY2(saved.contains(QStringLiteral("[Window Inf]\r\nTop=%1\r\nLeft=%2\r\nRight=%3\r\nBottom=%4\r\n")
+                                    .arg(expected.top())
+                                    .arg(expected.left())
+                                    .arg(expected.left() + expected.width())
+                                    .arg(expected.top() + expected.height())
+                                    .toLatin1()),
+                 saved.constData());
+        QVERIFY(saved.contains("SplitPos=120\r\n"));
+    }
+
+    void exitWritesWindowLibraryOptionsInOrder()
+    {
+        f->Start();
+        f->app->m_patternList.password = "pw";
+        f->Stop();
+        const QByteArray saved = f->SettingsBytes();
+        const int window = saved.indexOf("[Window Inf]");
+        const int crypt = saved.indexOf("[CryptInf]\r\nCryptNum=1\r\nCryptId0=Normal\r\n");
+        const int options = saved.indexOf("[Application Inf]\r\nAutoCopy=1\r\nGoTop=0\r\nCR Len=70\r\n");
+        QVERIFY2(window == 0 && crypt > window && options > crypt, saved.constData());
+        QVERIFY(saved.contains("Password="));
+        QVERIFY(!saved.contains("Recent File List"));
+        QVERIFY(f->ui.messages.isEmpty());
+    }
+
+    void exitWithoutStartWritesNothing()
+    {
+        f->app = std::make_unique<CHushwriteApp>(f->ExecutablePath(), f->ui);
+        f->app->ExitInstance(0);
+        f->app.reset();
+        QVERIFY(!QFile::exists(f->SettingsPath()));
+    }
+
+    void unwritableSettingsFileIsReported()
+    {
+        f->Start();
+        QDir(f->folder.path()).mkdir(QStringLiteral("hushwrite.ini"));  // a folder where the file should go
+        f->Stop();
+        QCOMPARE(f->ui.messages.size(), 1);
+        QVERIFY(f->ui.messages.first().contains(f->SettingsPath()));
+    }
+
+    void editCommandsFollowTheActivePane()
+    {
+        f->Start();
+        QVERIFY(!f->Action(ID_EDIT_UNDO)->isEnabled());
+        QVERIFY(!f->Action(ID_EDIT_COPY)->isEnabled());
+        QVERIFY(!f->Action(ID_EDIT_SELECT_ALL)->isEnabled());
+        QTest::keyClicks(f->Input(), QStringLiteral("abc"));
+        QVERIFY(f->Action(ID_EDIT_UNDO)->isEnabled());
+        QVERIFY(f->Action(ID_EDIT_SELECT_ALL)->isEnabled());
+        QVERIFY(!f->Action(ID_EDIT_CUT)->isEnabled());
+        f->Action(ID_EDIT_SELECT_ALL)->trigger();
+        QVERIFY(f->Action(ID_EDIT_CUT)->isEnabled());
+        f->Action(ID_EDIT_COPY)->trigger();
+        QCOMPARE(f->Clipboard(), QStringLiteral("abc"));
+        QVERIFY(f->Action(ID_EDIT_PASTE)->isEnabled());
+
+        // F6 moves to the lower pane, which is empty: the commands follow it.
+        QTest::keyClick(f->frame, Qt::Key_F6);
+        QCOMPARE(f->frame->ActivePane(), f->Output());
+        QVERIFY(!f->Action(ID_EDIT_UNDO)->isEnabled());
+        QVERIFY(!f->Action(ID_EDIT_SELECT_ALL)->isEnabled());
+        f->Action(ID_EDIT_PASTE)->trigger();
+        QCOMPARE(f->Output()->toPlainText(), QStringLiteral("abc"));
+        QTest::keyClick(f->frame, Qt::Key_F6, Qt::ShiftModifier);
+        QCOMPARE(f->frame->ActivePane(), f->Input());
+        f->Action(ID_EDIT_UNDO)->trigger();
+        QCOMPARE(f->Input()->toPlainText(), QString());
+    }
+
+    void aboutIconAndManual()
+    {
+        f->Start();
+        f->Action(ID_MANUAL)->trigger();
+        QCOMPARE(f->ui.opened, QStringList{f->folder.path() + QStringLiteral("/hushwrite.html")});
+        QVERIFY(f->ui.messages.isEmpty());
+        f->ui.openDocumentResult = false;  // no handler: still nothing shown
+        f->Action(ID_MANUAL)->trigger();
+        QVERIFY(f->ui.messages.isEmpty());
+    }
+
+    void openEntersTheRecentListAndSaveWritesNothing()
+    {
+        f->Start();
+        QStringList files;
+        for (int k = 0; k < 5; ++k) {
+            files << f->folder.path() + QStringLiteral("/doc%1.txt").arg(k);
+            QFile file(files.last());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        for (const QString& file : files) {
+            f->ui.openAnswers.push_back(file);
+            f->Action(ID_FILE_OPEN)->trigger();
+        }
+        QCOMPARE(f->ui.requests.back().filter, QStringLiteral("すべてのﾌｧｲﾙ (*.*)"));
+        QCOMPARE(f->app->recentFiles(), QStringList({files[4], files[3], files[2], files[1]}));
+        f->Input()->setPlainText(QStringLiteral("kept"));
+        f->Action(ID_FILE_SAVE)->trigger();
+        f->Action(ID_FILE_NEW)->trigger();
+        QCOMPARE(f->Input()->toPlainText(), QStringLiteral("kept"));
+        QCOMPARE(QFileInfo(files[4]).size(), 0);
+        f->Stop();
+        const QByteArray saved = f->SettingsBytes();
+        QVERIFY(saved.contains("[Recent File List]\r\nFile1=" + files[4].toLocal8Bit() + "\r\nFile2="));
+        QVERIFY(!saved.contains("File5"));
+
+        f->Start();
+        QCOMPARE(f->app->recentFiles().size(), 4);
+    }
+
+private:
+    std::unique_ptr<AppFixture> f;
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "main_frame_test.moc"
