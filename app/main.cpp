@@ -2,6 +2,8 @@
 #include "app/qt_ui_services.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <climits>
 #include <unistd.h>
@@ -23,6 +25,11 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hushwrite"));
     QApplication::setDesktopFileName(QStringLiteral("hushwrite"));
+    // The window speaks Japanese; so do Qt's own dialogs (file dialogs, the
+    // overwrite question) where the translation is installed.
+    QTranslator qtTranslation;
+    if (qtTranslation.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslation);
     hushwrite::QtUiServices ui;
     hushwrite::CHushwriteApp app(ExecutablePath(), ui);
     if (!app.InitInstance())
