@@ -36,11 +36,14 @@ ExportFileDialog::ExportFileDialog(QWidget* parent, const FileDialogRequest& req
     }
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(m_list);
+    // Room for names of sixteen bytes; the file view keeps the rest.
+    group->setFixedWidth(m_list->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 16 + 40);
 
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(group, 0, grid->columnCount(), grid->rowCount(), 1);
     else if (layout())
         layout()->addWidget(group);
+    resize(sizeHint().width() + group->width(), sizeHint().height());
 }
 
 QString ExportFileDialog::GetPathName() const
