@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 using namespace hushwrite;
 using namespace hushwrite::fuzz;
@@ -144,11 +145,13 @@ void CheckFind(std::string_view text, std::string_view needle, std::size_t seed)
     }
     FUZZ_CHECK(cp::Find(text, needle, from) == expected);
 
-    // Any start, even a second byte or beyond the end: a real match or none.
-    const std::size_t found = cp::Find(text, needle, seed);
-    if (found != std::string_view::npos)
-        FUZZ_CHECK(found >= seed && found + needle.size() <= text.size() &&
-                   text.compare(found, needle.size(), needle) == 0);
+    // Any start, even a second byte or far beyond the end: a real match or none.
+    for (const std::size_t start : {seed, std::string_view::npos - seed}) {
+        const std::size_t found = cp::Find(text, needle, start);
+        if (found != std::string_view::npos)
+            FUZZ_CHECK(found >= start && found + needle.size() <= text.size() &&
+                       text.compare(found, needle.size(), needle) == 0);
+    }
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ std::size_t Find(std::string_view text, std::string_view needle, std::size_t fro
     std::size_t k = from;
     // Only lead bytes can shift the character grid, so skip ahead with memchr
     // for the needle's first byte and re-synchronise from the last known start.
-    while (k + needle.size() <= n) {
+    // Written so that a start far beyond the end (npos) cannot wrap around.
+    while (k <= n && needle.size() <= n - k) {
         const void* hit = std::memchr(text.data() + k, first, n - k);
         if (!hit)
             return std::string_view::npos;

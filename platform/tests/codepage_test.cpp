@@ -31,6 +31,9 @@ TEST(Codepage, FindSkipsSecondBytes)
         {"abcabc", "abc", 1, 3},
         {"ab", "", 1, 1},
         {"\xe0", "\xe0", 0, 0},                               // a lone lead byte at the end still matches itself
+        {"abc", "c", 4, std::string::npos},                    // starts beyond the end find nothing
+        {"abc", "c", std::string::npos, std::string::npos},
+        {"abc", "", std::string::npos, std::string::npos},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Find(c.text, c.needle, c.from), c.expected) << c.text;
