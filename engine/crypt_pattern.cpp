@@ -117,36 +117,65 @@ void CryptPattern::AppendEncrypted(std::string_view password, std::string_view t
     Rc4Init(state, password.size(), reinterpret_cast<const unsigned char*>(password.data()));
 
     SymbolEncoder encoder(*this);
-    const std::size_t start = out.size();
-    out.resize(start + encoder.EncodedSize(text.size()));
-    char* o = out.data() + start;
-
-    // RC4 a slice that stays in L1, then encode it, so no cipher copy of the
-    // whole text is ever made.
-    constexpr std::size_t kChunk = 16 * 1024;
-    unsigned char cipher[kChunk];
+    const std::size_t size = encoder.EncodedSize(text.size());
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t done = 0; done < text.size();) {
-        const std::size_t n = std::min(kChunk, text.size() - done);
-        Rc4Crypt(state, n, in + done, cipher);
-        o = encoder.Encode(cipher, n, o);
-        done += n;
+
+    // A slice is enciphered and encoded in cache, then appended: the output
+    // is written once, and never filled with zeros first.
+    constexpr std::size_t kEncodedChunk = 32 * 1024;
+    const std::size_t mostPerByte = 2 * static_cast<std::size_t>(symbolWidth_) + 2;
+    const std::size_t chunk = std::min<std::size_t>(8 * 1024, kEncodedChunk / mostPerByte / 16 * 16);
+    if (chunk > 0) {
+        out.reserve(out.size() + size);
+        unsigned char cipher[8 * 1024];
+        char encoded[kEncodedChunk];
+        for (std::size_t done = 0; done < text.size();) {
+            const std::size_t n = std::min(chunk, text.size() - done);
+            Rc4Crypt(state, n, in + done, cipher);
+            const char* end = encoder.Encode(cipher, n, encoded);
+            out.append(encoded, static_cast<std::size_t>(end - encoded));
+            done += n;
+        }
+        return;
+    }
+
+    // Symbols too wide for the slices above: encode in place.
+    const std::size_t start = out.size();
+    out.resize(start + size);
+    char* o = out.data() + start;
+    for (std::size_t done = 0; done < text.size(); ++done) {
+        unsigned char c;
+        Rc4Crypt(state, 1, in + done, &c);
+        o = encoder.Encode(&c, 1, o);
     }
 }
 
 std::string CryptPattern::Decrypt(std::string_view password, std::string_view symbolText) const
 {
-    std::string bytes;
-    if (!DecodeSymbols(symbolText, bytes) || bytes.empty())
+    struct Deciphering {
+        Rc4State state;
+        std::string text;
+        bool cut = false;
+    } run;
+    Rc4Init(run.state, password.size(), reinterpret_cast<const unsigned char*>(password.data()));
+    if (symbolWidth_ > 0)
+        run.text.reserve(symbolText.size() / (2 * static_cast<std::size_t>(symbolWidth_)));
+    // Each decoded piece is deciphered while still in cache. Past the first
+    // NUL nothing is kept, but the rest must still decode.
+    auto decipher = [](void* context, unsigned char* bytes, std::size_t count) {
+        auto& r = *static_cast<Deciphering*>(context);
+        if (r.cut)
+            return;
+        Rc4Crypt(r.state, count, bytes, bytes);
+        if (const void* nul = std::memchr(bytes, 0, count)) {
+            count = static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - bytes);
+            r.cut = true;
+        }
+        r.text.append(reinterpret_cast<const char*>(bytes), count);
+    };
+    if (!SymbolDecoder(*this).Decode(symbolText, decipher, &run))
         return std::string();
-    Rc4State state;
-    Rc4Init(state, password.size(), reinterpret_cast<const unsigned char*>(password.data()));
-    auto* data = reinterpret_cast<unsigned char*>(bytes.data());
-    Rc4Crypt(state, bytes.size(), data, data);
-    const void* nul = std::memchr(bytes.data(), 0, bytes.size());
-    if (nul)
-        bytes.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
-    return bytes;
+    return std::move(run.text);
 }
 
 }  // namespace hushwrite

@@ -61,50 +61,71 @@ void Rc4Crypt(Rc4State& state, std::size_t length, const unsigned char* input, u
     std::uint32_t* S = state.S;
     std::uint32_t i = state.i;
     std::uint32_t j = state.j;
+    constexpr std::uint32_t kBlock = 16;
 
-    // Head: step byte by byte until the next index starts a block of eight.
-    while (length > 0 && ((i + 1) & 7) != 0) {
+    // Head: step byte by byte until the next index starts a block.
+    while (length > 0 && ((i + 1) & (kBlock - 1)) != 0) {
         *output++ = *input++ ^ NextByte(S, i, j);
         --length;
     }
 
-    // Blocks of eight: the indices i+1..i+8 lie in one aligned run of S, so
-    // no masking is needed, and each step reads the next S[i] before its own
-    // stores. When this step's j lands on that next cell the early read is
-    // stale; a rare branch repairs it.
-    while (length >= 8) {
-        const std::uint32_t base = (i + 1) & 255;
-        std::uint32_t* s = S + base;
-        std::uint64_t ks = 0;
-        std::uint32_t xn = s[0];
-#define HUSHWRITE_RC4_STEP(k)                                              \
-        {                                                                  \
-            const std::uint32_t x = xn;                                    \
-            if ((k) < 7) xn = s[(k) + 1];                                  \
-            j = (j + x) & 255;                                             \
-            const std::uint32_t y = S[j];                                  \
-            S[j] = x;                                                      \
-            s[k] = y;                                                      \
-            if ((k) < 7 && j == base + (k) + 1) xn = x;                    \
-            ks |= static_cast<std::uint64_t>(S[(x + y) & 255]) << (8 * (k)); \
-        }
-        HUSHWRITE_RC4_STEP(0)
-        HUSHWRITE_RC4_STEP(1)
-        HUSHWRITE_RC4_STEP(2)
-        HUSHWRITE_RC4_STEP(3)
-        HUSHWRITE_RC4_STEP(4)
-        HUSHWRITE_RC4_STEP(5)
-        HUSHWRITE_RC4_STEP(6)
-        HUSHWRITE_RC4_STEP(7)
+    if (length >= kBlock) {
+        // Each step reads the cell two ahead of it before its own stores, so
+        // no load waits on the swap just issued. x0 and x1 are S[i+1] and
+        // S[i+2]; a j that lands on one of them makes them stale, and a rare
+        // branch reloads both. As a conditional move the repair would sit on
+        // the chain from one j to the next and cost every step.
+        std::uint32_t x0 = S[(i + 1) & 255];
+        std::uint32_t x1 = S[(i + 2) & 255];
+        // j is kept unmasked so that the chain from step to step is one add.
+        std::uint32_t jsum = j;
+        while (length >= kBlock) {
+            // The block's cells lie in one aligned run of S; only the reads
+            // ahead into the next block wrap.
+            const std::uint32_t base = (i + 1) & 255;
+            std::uint32_t* s = S + base;
+            const std::uint32_t* next = S + ((base + kBlock) & 255);
+            const std::uint32_t minusFirst = 0u - (base + 1);
+            for (std::uint32_t half = 0; half < kBlock; half += 8) {
+                std::uint64_t ks = 0;
+#define HUSHWRITE_RC4_STEP(q)                                                           \
+                {                                                                       \
+                    const std::uint32_t k = half + (q);                                 \
+                    const std::uint32_t x = x0;                                         \
+                    x0 = x1;                                                            \
+                    x1 = k + 2 < kBlock ? s[k + 2] : next[k + 2 - kBlock];              \
+                    jsum += x;                                                          \
+                    const std::uint32_t jm = jsum & 255;                                \
+                    const std::uint32_t y = S[jm];                                      \
+                    S[jm] = x;                                                          \
+                    s[k] = y;                                                           \
+                    if (__builtin_expect(static_cast<std::uint8_t>(jm + minusFirst - k) < 2, 0)) { \
+                        x0 = S[(base + k + 1) & 255];                                   \
+                        x1 = S[(base + k + 2) & 255];                                   \
+                        __asm__("" : "+r"(x0), "+r"(x1));                               \
+                    }                                                                   \
+                    ks |= static_cast<std::uint64_t>(S[(x + y) & 255]) << (8 * (q));    \
+                }
+                HUSHWRITE_RC4_STEP(0)
+                HUSHWRITE_RC4_STEP(1)
+                HUSHWRITE_RC4_STEP(2)
+                HUSHWRITE_RC4_STEP(3)
+                HUSHWRITE_RC4_STEP(4)
+                HUSHWRITE_RC4_STEP(5)
+                HUSHWRITE_RC4_STEP(6)
+                HUSHWRITE_RC4_STEP(7)
 #undef HUSHWRITE_RC4_STEP
-        std::uint64_t data;
-        std::memcpy(&data, input, 8);
-        data ^= ks;
-        std::memcpy(output, &data, 8);
-        input += 8;
-        output += 8;
-        length -= 8;
-        i = (base + 7) & 255;
+                std::uint64_t data;
+                std::memcpy(&data, input, 8);
+                data ^= ks;
+                std::memcpy(output, &data, 8);
+                input += 8;
+                output += 8;
+            }
+            length -= kBlock;
+            i = (base + kBlock - 1) & 255;
+        }
+        j = jsum & 255;
     }
 
     while (length > 0) {

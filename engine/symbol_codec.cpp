@@ -2,22 +2,233 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace hushwrite {
 
 namespace {
 
-// Byte classes for decoding; nibble values are 0 to 15.
-constexpr std::uint8_t kSkip = 0x40;     // CR, LF and space are dropped wherever they stand
-constexpr std::uint8_t kInvalid = 0x80;  // no symbol of the pattern
+// Decoded symbol values are the indices 0 to 15; this bit, above any byte,
+// marks an unknown symbol. OR-ed into one flag it collects every error
+// without a branch.
+constexpr std::uint32_t kInvalid = 0x100;
 
 bool IsSkipped(unsigned char c) { return c == '\r' || c == '\n' || c == ' '; }
+
+// The first CR, LF or space at or after `p`, or `end`.
+const unsigned char* FindSkipped(const unsigned char* p, const unsigned char* end)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i space = _mm_set1_epi8(' ');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                         _mm_cmpeq_epi8(v, space));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && !IsSkipped(*p))
+        ++p;
+    return p;
+}
+
+std::uint64_t LoadWord(const unsigned char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+// Symbols are read little-endian.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "symbol keys are read little-endian");
+
+// Walks the symbol text run by run (the stretches between CR, LF and space)
+// and hands out bytes in chunks. Symbol lookups come from `Lookup`:
+//   Fast(p)  - p has at least 8 readable bytes,
+//   Exact(p) - p has exactly the symbol's bytes.
+// Both give the symbol index or kInvalid.
+template <class Lookup>
+bool DecodeRuns(std::string_view text, std::size_t width, const Lookup& lookup, SymbolDecoder::ChunkSink sink,
+                void* context)
+{
+    constexpr std::size_t kChunk = SymbolDecoder::kChunk;
+    unsigned char buffer[kChunk];
+    std::size_t filled = 0;
+    std::uint32_t bad = 0;
+    bool hasHigh = false;
+    std::uint32_t high = 0;
+    // A symbol cut by a skipped byte is gathered here.
+    std::vector<unsigned char> carry(width);
+    std::size_t carried = 0;
+
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = begin + text.size();
+    const unsigned char* p = begin;
+    // Fast lookups read 8 bytes: symbols that start before `fastEnd` may use them.
+    const unsigned char* const fastEnd = text.size() >= 8 ? end - 7 : begin;
+
+    auto flush = [&]() {
+        if (bad & kInvalid)
+            return false;
+        sink(context, buffer, filled);
+        filled = 0;
+        return true;
+    };
+    auto feed = [&](std::uint32_t value) {
+        if (!hasHigh) {
+            high = value;
+            hasHigh = true;
+            return true;
+        }
+        hasHigh = false;
+        bad |= high | value;
+        buffer[filled++] = static_cast<unsigned char>((high << 4) | (value & 15));
+        return filled < kChunk || flush();
+    };
+    auto symbolAt = [&](const unsigned char* at) { return at < fastEnd ? lookup.Fast(at) : lookup.Exact(at); };
+
+    while (p < end) {
+        while (p < end && IsSkipped(*p))
+            ++p;
+        const unsigned char* const runEnd = FindSkipped(p, end);
+        if (carried > 0) {
+            const std::size_t take = std::min(width - carried, static_cast<std::size_t>(runEnd - p));
+            std::memcpy(carry.data() + carried, p, take);
+            carried += take;
+            p += take;
+            if (carried < width)
+                continue;
+            carried = 0;
+            if (!feed(lookup.Exact(carry.data())))
+                return false;
+        }
+        if (hasHigh && static_cast<std::size_t>(runEnd - p) >= width) {
+            if (!feed(symbolAt(p)))
+                return false;
+            p += width;
+        }
+        if (!hasHigh) {
+            const std::size_t pairWidth = 2 * width;
+            while (static_cast<std::size_t>(runEnd - p) >= pairWidth) {
+                // Whole pairs whose second symbol may still be read 8 bytes
+                // wide, as many as the chunk takes: the hot loop.
+                const std::ptrdiff_t reach = std::min(runEnd - p - static_cast<std::ptrdiff_t>(pairWidth),
+                                                      fastEnd - p - static_cast<std::ptrdiff_t>(width) - 1);
+                if (reach >= 0) {
+                    const unsigned char* const last = p + reach;
+                    unsigned char* out = buffer + filled;
+                    unsigned char* const outEnd = buffer + kChunk;
+                    std::uint32_t acc = 0;
+                    do {
+                        const std::uint32_t value = lookup.Pair(p);
+                        acc |= value;
+                        *out++ = static_cast<unsigned char>(value);
+                        p += pairWidth;
+                    } while (p <= last && out < outEnd);
+                    // An unknown symbol sets bit 8 (low half) or bit 12 (high half).
+                    bad |= (acc | (acc >> 4)) & kInvalid;
+                    filled = static_cast<std::size_t>(out - buffer);
+                    if (filled == kChunk && !flush())
+                        return false;
+                } else {
+                    // Near the end of the text.
+                    if (!feed(lookup.Exact(p)) || !feed(lookup.Exact(p + width)))
+                        return false;
+                    p += pairWidth;
+                }
+            }
+            if (static_cast<std::size_t>(runEnd - p) >= width) {
+                if (!feed(symbolAt(p)))
+                    return false;
+                p += width;
+            }
+        }
+        const std::size_t rest = static_cast<std::size_t>(runEnd - p);
+        std::memcpy(carry.data(), p, rest);
+        carried = rest;
+        p = runEnd;
+    }
+    if (carried > 0 || hasHigh)
+        return false;
+    return filled == 0 || flush();
+}
+
+struct Width1Lookup {
+    const std::uint16_t* nibbles;
+    std::uint32_t Fast(const unsigned char* p) const { return nibbles[*p]; }
+    std::uint32_t Exact(const unsigned char* p) const { return nibbles[*p]; }
+    std::uint32_t Pair(const unsigned char* p) const { return (nibbles[p[0]] << 4) | nibbles[p[1]]; }
+};
+
+// Width 1 on long texts: both symbols of a byte index one table.
+struct Width1PairLookup {
+    const std::uint16_t* nibbles;
+    const std::uint16_t* pairs;
+    std::uint32_t Fast(const unsigned char* p) const { return nibbles[*p]; }
+    std::uint32_t Exact(const unsigned char* p) const { return nibbles[*p]; }
+    std::uint32_t Pair(const unsigned char* p) const
+    {
+        std::uint16_t two;
+        std::memcpy(&two, p, 2);
+        return pairs[two];
+    }
+};
+
+template <class Slot>
+struct HashLookup {
+    const Slot* slots;
+    std::uint64_t multiplier;
+    std::uint64_t mask;
+    std::size_t width;
+    std::uint32_t Find(std::uint64_t key) const
+    {
+        const Slot& slot = slots[(key * multiplier) >> 56];
+        return slot.key == key ? static_cast<std::uint32_t>(slot.value) : kInvalid;
+    }
+    std::uint32_t Fast(const unsigned char* p) const { return Find(LoadWord(p) & mask); }
+    std::uint32_t Exact(const unsigned char* p) const
+    {
+        std::uint64_t key = 0;
+        std::memcpy(&key, p, width);
+        return Find(key);
+    }
+    std::uint32_t Pair(const unsigned char* p) const { return (Fast(p) << 4) | Fast(p + width); }
+};
+
+// Compares with each symbol in turn; for symbols wider than a word, or a
+// pattern without a collision-free multiplier.
+struct PlainLookup {
+    const std::array<std::string, CryptPattern::kSymbolCount>* symbols;
+    std::size_t width;
+    std::uint32_t Fast(const unsigned char* p) const { return Exact(p); }
+    std::uint32_t Pair(const unsigned char* p) const { return (Exact(p) << 4) | Exact(p + width); }
+    std::uint32_t Exact(const unsigned char* p) const
+    {
+        for (std::uint32_t k = 0; k < CryptPattern::kSymbolCount; ++k) {
+            if (std::memcmp((*symbols)[k].data(), p, width) == 0)
+                return k;
+        }
+        return kInvalid;
+    }
+};
+
+void AppendChunk(void* context, unsigned char* bytes, std::size_t count)
+{
+    static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), count);
+}
 
 }  // namespace
 
 SymbolEncoder::SymbolEncoder(const CryptPattern& pattern)
-    : width_(static_cast<std::size_t>(pattern.symbolWidth()))
+    : width_(static_cast<std::size_t>(pattern.symbolWidth())), pairWidth_(2 * width_)
 {
     // A line holds the fewest whole bytes whose symbols reach the wrap width;
     // at least one, also for a wrap width below 1.
@@ -25,20 +236,13 @@ SymbolEncoder::SymbolEncoder(const CryptPattern& pattern)
     const long long wrap = pattern.wrapWidth;
     bytesPerLine_ = wrap <= perByte ? 1 : static_cast<std::size_t>((wrap + perByte - 1) / perByte);
 
+    stride_ = pairWidth_ <= 2 ? 2 : pairWidth_ <= 4 ? 4 : pairWidth_ <= 8 ? 8 : pairWidth_ <= 16 ? 16 : pairWidth_;
+    pairs_.assign(256 * stride_, 0);
     const auto& symbols = pattern.symbols();
-    if (width_ == 1) {
-        for (int b = 0; b < 256; ++b) {
-            const unsigned char pair[2] = {static_cast<unsigned char>(symbols[b >> 4][0]),
-                                           static_cast<unsigned char>(symbols[b & 15][0])};
-            std::memcpy(&pairs1_[b], pair, 2);
-        }
-    } else {
-        pairs_.resize(256 * 2 * width_);
-        for (int b = 0; b < 256; ++b) {
-            char* entry = pairs_.data() + b * 2 * width_;
-            std::memcpy(entry, symbols[b >> 4].data(), width_);
-            std::memcpy(entry + width_, symbols[b & 15].data(), width_);
-        }
+    for (std::size_t b = 0; b < 256; ++b) {
+        unsigned char* entry = pairs_.data() + b * stride_;
+        std::memcpy(entry, symbols[b >> 4].data(), width_);
+        std::memcpy(entry + width_, symbols[b & 15].data(), width_);
     }
 }
 
@@ -46,14 +250,15 @@ std::size_t SymbolEncoder::EncodedSize(std::size_t count) const
 {
     if (count == 0)
         return 0;
-    return 2 * width_ * count + 2 * ((count - 1) / bytesPerLine_);
+    return pairWidth_ * count + 2 * ((count - 1) / bytesPerLine_);
 }
 
-char* SymbolEncoder::Encode(const unsigned char* bytes, std::size_t count, char* out)
+template <std::size_t PairWidth, std::size_t Stride>
+char* SymbolEncoder::EncodeFixed(const unsigned char* bytes, std::size_t count, char* out)
 {
+    const unsigned char* const table = pairs_.data();
     std::size_t inLine = inLine_;
     const std::size_t perLine = bytesPerLine_;
-    const std::size_t pairWidth = 2 * width_;
     std::size_t pos = 0;
     while (pos < count) {
         // The break goes before a byte, so none ends the text.
@@ -65,15 +270,12 @@ char* SymbolEncoder::Encode(const unsigned char* bytes, std::size_t count, char*
         }
         const std::size_t n = std::min(perLine - inLine, count - pos);
         const unsigned char* b = bytes + pos;
-        if (width_ == 1) {
-            for (std::size_t k = 0; k < n; ++k)
-                std::memcpy(out + 2 * k, &pairs1_[b[k]], 2);
-        } else {
-            const char* table = pairs_.data();
-            for (std::size_t k = 0; k < n; ++k)
-                std::memcpy(out + k * pairWidth, table + b[k] * pairWidth, pairWidth);
-        }
-        out += n * pairWidth;
+        // A padded entry is stored whole and its tail overwritten by the
+        // next; the last one of the run is written at its own length.
+        for (std::size_t k = 0; k + 1 < n; ++k)
+            std::memcpy(out + k * PairWidth, table + b[k] * Stride, Stride);
+        std::memcpy(out + (n - 1) * PairWidth, table + b[n - 1] * Stride, PairWidth);
+        out += n * PairWidth;
         inLine += n;
         pos += n;
     }
@@ -81,86 +283,134 @@ char* SymbolEncoder::Encode(const unsigned char* bytes, std::size_t count, char*
     return out;
 }
 
+char* SymbolEncoder::EncodeAnyWidth(const unsigned char* bytes, std::size_t count, char* out)
+{
+    const unsigned char* const table = pairs_.data();
+    const std::size_t pairWidth = pairWidth_;
+    for (std::size_t pos = 0; pos < count; ++pos) {
+        if (inLine_ == bytesPerLine_) {
+            out[0] = '\r';
+            out[1] = '\n';
+            out += 2;
+            inLine_ = 0;
+        }
+        std::memcpy(out, table + bytes[pos] * pairWidth, pairWidth);
+        out += pairWidth;
+        ++inLine_;
+    }
+    return out;
+}
+
+char* SymbolEncoder::Encode(const unsigned char* bytes, std::size_t count, char* out)
+{
+    if (count == 0)
+        return out;
+    switch (pairWidth_) {
+    case 2:
+        return EncodeFixed<2, 2>(bytes, count, out);
+    case 4:
+        return EncodeFixed<4, 4>(bytes, count, out);
+    case 6:
+        return EncodeFixed<6, 8>(bytes, count, out);
+    case 8:
+        return EncodeFixed<8, 8>(bytes, count, out);
+    case 10:
+        return EncodeFixed<10, 16>(bytes, count, out);
+    case 12:
+        return EncodeFixed<12, 16>(bytes, count, out);
+    case 14:
+        return EncodeFixed<14, 16>(bytes, count, out);
+    case 16:
+        return EncodeFixed<16, 16>(bytes, count, out);
+    default:
+        return EncodeAnyWidth(bytes, count, out);
+    }
+}
+
 SymbolDecoder::SymbolDecoder(const CryptPattern& pattern)
     : pattern_(pattern), width_(static_cast<std::size_t>(pattern.symbolWidth()))
 {
+    std::fill(std::begin(nibbles_), std::end(nibbles_), static_cast<std::uint16_t>(kInvalid));
+    if (width_ == 1) {
+        // Highest index first, so that a repeated symbol keeps its smallest index.
+        for (int k = CryptPattern::kSymbolCount - 1; k >= 0; --k)
+            nibbles_[static_cast<unsigned char>(pattern_.symbols()[k][0])] = static_cast<std::uint16_t>(k);
+    } else if (width_ <= 8) {
+        hashed_ = BuildHash();
+    }
+}
+
+bool SymbolDecoder::BuildHash()
+{
+    std::uint64_t keys[CryptPattern::kSymbolCount];
+    for (int k = 0; k < CryptPattern::kSymbolCount; ++k) {
+        keys[k] = 0;
+        std::memcpy(&keys[k], pattern_.symbols()[k].data(), width_);
+    }
+    // Odd multipliers from a fixed sequence until the distinct keys land in
+    // distinct slots; with 16 keys in 256 slots most tries succeed.
+    std::uint64_t seed = 0x9e3779b97f4a7c15u;
+    slots_.resize(256);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        seed += 0x9e3779b97f4a7c15u;
+        std::uint64_t z = seed;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+        const std::uint64_t multiplier = (z ^ (z >> 31)) | 1;
+        // An empty slot answers kInvalid whatever key reaches it: every
+        // symbol of the pattern hashes to a slot of its own.
+        for (std::size_t s = 0; s < slots_.size(); ++s)
+            slots_[s] = Slot{0, kInvalid};
+        bool used[256] = {};
+        bool ok = true;
+        for (int k = 0; k < CryptPattern::kSymbolCount && ok; ++k) {
+            const std::size_t s = static_cast<std::size_t>((keys[k] * multiplier) >> 56);
+            if (!used[s]) {
+                used[s] = true;
+                slots_[s] = Slot{keys[k], static_cast<std::uint64_t>(k)};
+            } else if (slots_[s].key != keys[k]) {
+                ok = false;  // two different symbols collide
+            }
+            // else: a repeated symbol; the smaller index is already there
+        }
+        if (!ok)
+            continue;
+        multiplier_ = multiplier;
+        return true;
+    }
+    slots_.clear();
+    return false;
+}
+
+bool SymbolDecoder::Decode(std::string_view symbolText, ChunkSink sink, void* context) const
+{
+    if (width_ == 0)
+        return false;
+    if (width_ == 1) {
+        // The pair table costs about as much to build as decoding 64 KiB.
+        if (symbolText.size() < 256 * 1024)
+            return DecodeRuns(symbolText, 1, Width1Lookup{nibbles_}, sink, context);
+        std::vector<std::uint16_t> pairs(65536);
+        for (std::size_t two = 0; two < pairs.size(); ++two)
+            pairs[two] = static_cast<std::uint16_t>((nibbles_[two & 255] << 4) | nibbles_[two >> 8]);
+        return DecodeRuns(symbolText, 1, Width1PairLookup{nibbles_, pairs.data()}, sink, context);
+    }
+    if (hashed_) {
+        const std::uint64_t mask = width_ == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width_)) - 1;
+        return DecodeRuns(symbolText, width_, HashLookup<Slot>{slots_.data(), multiplier_, mask, width_}, sink,
+                          context);
+    }
+    return DecodeRuns(symbolText, width_, PlainLookup{&pattern_.symbols(), width_}, sink, context);
 }
 
 bool SymbolDecoder::Decode(std::string_view symbolText, std::string& bytes) const
 {
     bytes.clear();
-    if (width_ == 0)
-        return false;
-    return width_ == 1 ? DecodeWidth1(symbolText, bytes) : DecodeWide(symbolText, bytes);
-}
-
-bool SymbolDecoder::DecodeWidth1(std::string_view text, std::string& bytes) const
-{
-    std::uint8_t cls[256];
-    std::memset(cls, kInvalid, sizeof cls);
-    // Highest index first, so that a repeated symbol keeps its smallest index.
-    for (int k = CryptPattern::kSymbolCount - 1; k >= 0; --k)
-        cls[static_cast<unsigned char>(pattern_.symbols()[k][0])] = static_cast<std::uint8_t>(k);
-    for (const unsigned char c : {'\r', '\n', ' '})
-        cls[c] = kSkip;
-
-    bytes.resize(text.size() / 2);
-    auto* out = reinterpret_cast<unsigned char*>(bytes.data());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    std::uint8_t bad = 0;
-    int high = -1;
-    while (p < end) {
-        const std::uint8_t v = cls[*p++];
-        if (v & kSkip)
-            continue;
-        bad |= v;
-        if (high < 0) {
-            high = v;
-        } else {
-            *out++ = static_cast<unsigned char>((high << 4) | (v & 15));
-            high = -1;
-        }
-    }
-    if ((bad & kInvalid) || high >= 0) {
-        bytes.clear();
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(out - reinterpret_cast<unsigned char*>(bytes.data())));
-    return true;
-}
-
-bool SymbolDecoder::DecodeWide(std::string_view text, std::string& bytes) const
-{
-    // The copy without CR, LF and spaces.
-    std::string copy;
-    copy.reserve(text.size());
-    for (char c : text) {
-        if (!IsSkipped(static_cast<unsigned char>(c)))
-            copy += c;
-    }
-    const std::size_t pairWidth = 2 * width_;
-    if (copy.size() % pairWidth != 0)
-        return false;
-    const auto& symbols = pattern_.symbols();
-    auto lookup = [&](const char* at) -> int {
-        for (int k = 0; k < CryptPattern::kSymbolCount; ++k) {
-            if (std::memcmp(symbols[k].data(), at, width_) == 0)
-                return k;
-        }
-        return -1;
-    };
-    bytes.resize(copy.size() / pairWidth);
-    for (std::size_t n = 0, pos = 0; pos < copy.size(); ++n, pos += pairWidth) {
-        const int high = lookup(copy.data() + pos);
-        const int low = high < 0 ? -1 : lookup(copy.data() + pos + width_);
-        if (low < 0) {
-            bytes.clear();
-            return false;
-        }
-        bytes[n] = static_cast<char>((high << 4) | low);
-    }
-    return true;
+    bytes.reserve(width_ == 0 ? 0 : symbolText.size() / (2 * width_));
+    if (Decode(symbolText, AppendChunk, &bytes))
+        return true;
+    bytes.clear();
+    return false;
 }
 
 }  // namespace hushwrite

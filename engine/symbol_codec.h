@@ -23,24 +23,53 @@ public:
     char* Encode(const unsigned char* bytes, std::size_t count, char* out);
 
 private:
+    template <std::size_t PairWidth, std::size_t Stride>
+    char* EncodeFixed(const unsigned char* bytes, std::size_t count, char* out);
+    char* EncodeAnyWidth(const unsigned char* bytes, std::size_t count, char* out);
+
     std::size_t width_;
+    std::size_t pairWidth_;
     std::size_t bytesPerLine_;
     std::size_t inLine_ = 0;
-    std::uint16_t pairs1_[256];    // width 1: the two symbols of each byte
-    std::vector<char> pairs_;      // wider: 2 * width bytes per byte value
+    // The two symbols of each byte value, high nibble first. Up to a pair
+    // width of 16 an entry is padded to 2, 4, 8 or 16 bytes so that it is
+    // written with one store; wider pairs are copied at their own length.
+    std::size_t stride_;
+    std::vector<unsigned char> pairs_;
 };
 
 class SymbolDecoder {
 public:
     explicit SymbolDecoder(const CryptPattern& pattern);
+
     [[nodiscard]] bool Decode(std::string_view symbolText, std::string& bytes) const;
 
+    // Receives the decoded bytes in pieces of at most kChunk bytes, each a
+    // multiple of 16 but the last; the piece may be changed in place.
+    using ChunkSink = void (*)(void* context, unsigned char* bytes, std::size_t count);
+    static constexpr std::size_t kChunk = 16 * 1024;
+    // Same as Decode, handing the bytes to `sink` as they come. On failure
+    // some pieces may already have been handed over.
+    [[nodiscard]] bool Decode(std::string_view symbolText, ChunkSink sink, void* context) const;
+
 private:
-    bool DecodeWidth1(std::string_view text, std::string& bytes) const;
-    bool DecodeWide(std::string_view text, std::string& bytes) const;
+    struct Slot {
+        std::uint64_t key;
+        std::uint64_t value;  // symbol index, or kInvalid
+    };
+
+    bool BuildHash();
 
     const CryptPattern& pattern_;
     std::size_t width_;
+    // Width 1: the symbol index of each byte value, or kInvalid.
+    std::uint16_t nibbles_[256];
+    // Widths 2 to 8: a symbol read as a little-endian word is hashed by
+    // (key * multiplier_) >> 56 into a table where the pattern's distinct
+    // symbols do not collide. Without such a multiplier the plain path runs.
+    bool hashed_ = false;
+    std::uint64_t multiplier_ = 0;
+    std::vector<Slot> slots_;
 };
 
 }  // namespace hushwrite

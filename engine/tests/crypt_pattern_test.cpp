@@ -134,6 +134,21 @@ TEST(CryptPattern, DecryptCutsAtTheFirstNulAndFailsOnLeadingNul)
     EXPECT_EQ(pattern.Decrypt("pw", " \r\n  \r\n"), "");
 }
 
+// The text is deciphered piece by piece: a NUL far in still cuts it, and an
+// unknown symbol after the NUL still fails the whole text.
+TEST(CryptPattern, LongTextCutsAtALateNulAndStillChecksTheRest)
+{
+    CryptPattern pattern;
+    ASSERT_EQ(pattern.Build("x", kLetters), 1);
+    std::mt19937 rng(5);
+    std::string plain = test::RandomBytes(rng, 100000);
+    plain[70000] = '\0';
+    std::string symbols = pattern.Encrypt("pw", plain);
+    EXPECT_EQ(pattern.Decrypt("pw", symbols), plain.substr(0, 70000));
+    symbols[symbols.size() - 10] = 'z';
+    EXPECT_EQ(pattern.Decrypt("pw", symbols), "");
+}
+
 TEST(CryptPattern, WrongPasswordGivesOtherBytes)
 {
     CryptPattern pattern;

@@ -181,5 +181,50 @@ TEST(SymbolCodec, FastPathsMatchPlainAlgorithm)
     }
 }
 
+// Texts long enough to cross the decoder's and the cipher's internal
+// chunks, and for width 1 long enough to switch to the pair table; the
+// widths run through the single-byte, hashed and plain decoders. Each text
+// is also decoded after damage: breaks and spaces cutting symbols, one
+// unknown symbol far in, a half pair at the end.
+TEST(SymbolCodec, LongTextsMatchPlainAlgorithm)
+{
+    std::mt19937 rng(99);
+    const struct {
+        int width;
+        std::size_t bytes;
+    } cases[] = {{1, 150000}, {2, 40000}, {3, 40000}, {5, 20000}, {8, 20000}, {9, 9000}};
+    for (const auto& c : cases) {
+        std::string text;
+        for (int k = 0; k < 16; ++k) {
+            // Symbol 9 repeats symbol 4; the rest are random, so two may clash in a hash.
+            const std::string symbol = k == 9 ? text.substr(4 * (c.width + 1), c.width)
+                                              : test::RandomBytes(rng, c.width, 'A', 'z');
+            text += (k ? "," : "") + symbol;
+        }
+        CryptPattern pattern;
+        ASSERT_EQ(pattern.Build("long", text), 1);
+        pattern.wrapWidth = 70;
+        const std::string bytes = test::RandomBytes(rng, c.bytes, 0, 255);
+        const std::string encoded = Encode(pattern, bytes);
+        ASSERT_EQ(encoded, ReferenceEncode(pattern, bytes)) << "width " << c.width;
+
+        std::string cut = encoded;
+        for (int k = 0; k < 40; ++k)
+            cut.insert(rng() % cut.size(), k % 2 ? " " : "\r\n");
+        std::string unknown = cut;
+        unknown[unknown.size() * 3 / 4] = '\x01';
+        const std::string halfPair = cut + encoded.substr(0, static_cast<std::size_t>(c.width));
+        const std::string* const symbolTexts[] = {&encoded, &cut, &unknown, &halfPair};
+        for (const std::string* symbolText : symbolTexts) {
+            std::string fast, plain;
+            const bool ok = pattern.DecodeSymbols(*symbolText, fast);
+            ASSERT_EQ(ok, ReferenceDecode(pattern, *symbolText, plain)) << "width " << c.width;
+            if (ok) {
+                ASSERT_EQ(fast, plain) << "width " << c.width;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hushwrite
