@@ -1,5 +1,7 @@
 #include "cli/cli_app.h"
 
+#include "platform/file_io.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -12,49 +14,6 @@
 namespace hushwrite::cli {
 
 namespace {
-
-bool ReadStdin(std::string& bytes)
-{
-    struct stat info {};
-    std::size_t capacity = 65536;
-    if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode))
-        capacity = static_cast<std::size_t>(info.st_size) + 1;
-    bytes.resize(capacity);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t n = ::read(STDIN_FILENO, bytes.data() + used, bytes.size() - used);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            break;
-        used += static_cast<std::size_t>(n);
-    }
-    bytes.resize(used);
-    bytes.shrink_to_fit();
-    return true;
-}
-
-bool WriteFd(int fd, std::string_view bytes)
-{
-    const char* data = bytes.data();
-    std::size_t size = bytes.size();
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // Asks on the controlling terminal with echo off, as passwd does.
 std::optional<std::string> AskPassword()
@@ -70,7 +29,7 @@ std::optional<std::string> AskPassword()
         quiet.c_lflag |= ECHONL;
         ::tcsetattr(tty, TCSAFLUSH, &quiet);
     }
-    WriteFd(tty, "Password: ");
+    (void)WriteAll(tty, "Password: ");
     std::string line;
     char c;
     for (;;) {
@@ -105,9 +64,9 @@ std::string ProgramFolder()
 Io SystemIo()
 {
     Io io;
-    io.readInput = ReadStdin;
-    io.writeOutput = [](std::string_view bytes) { return WriteFd(STDOUT_FILENO, bytes); };
-    io.writeError = [](std::string_view text) { (void)WriteFd(STDERR_FILENO, text); };
+    io.readInput = [](std::string& bytes) { return ReadAll(STDIN_FILENO, bytes); };
+    io.writeOutput = [](std::string_view bytes) { return WriteAll(STDOUT_FILENO, bytes); };
+    io.writeError = [](std::string_view text) { (void)WriteAll(STDERR_FILENO, text); };
     io.askPassword = AskPassword;
     io.programFolder = ProgramFolder();
     return io;

@@ -19,8 +19,12 @@ bool Fail(std::string* error, const std::string& what, const std::string& path, 
     return false;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
+}  // namespace
+
+bool WriteAll(int fd, std::string_view bytes)
 {
+    const char* data = bytes.data();
+    std::size_t size = bytes.size();
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
@@ -34,7 +38,31 @@ bool WriteAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
-}  // namespace
+bool ReadAll(int fd, std::string& bytes)
+{
+    struct stat info {};
+    // A regular file is read into a buffer of its exact size.
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bytes.clear();
+    bytes.resize(regular ? static_cast<std::size_t>(info.st_size) + 1 : 65536);
+    std::size_t used = 0;
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            bytes.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        used += static_cast<std::size_t>(n);
+    }
+    bytes.resize(used);
+    return true;
+}
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error)
 {
@@ -46,29 +74,12 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* err
         ::close(fd);
         return Fail(error, "cannot read", path, EISDIR);
     }
-    bytes.clear();
-    // A regular file is read into a buffer of its exact size.
-    std::size_t capacity = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 65536;
-    bytes.resize(capacity);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int code = errno;
-            ::close(fd);
-            bytes.clear();
-            return Fail(error, "cannot read", path, code);
-        }
-        if (n == 0)
-            break;
-        used += static_cast<std::size_t>(n);
+    if (!ReadAll(fd, bytes)) {
+        const int code = errno;
+        ::close(fd);
+        return Fail(error, "cannot read", path, code);
     }
     ::close(fd);
-    bytes.resize(used);
     return true;
 }
 
@@ -96,7 +107,7 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
         ::umask(mask);
         (void)::fchmod(fd, 0666 & ~mask);
     }
-    if (!WriteAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
+    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
         const int code = errno;
         ::close(fd);
         ::unlink(temp.c_str());

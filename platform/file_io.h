@@ -6,6 +6,11 @@
 
 namespace hushwrite {
 
+// Everything that can be read from a descriptor, to its end.
+[[nodiscard]] bool ReadAll(int fd, std::string& bytes);
+// All of `bytes` to a descriptor, through short writes and interruptions.
+[[nodiscard]] bool WriteAll(int fd, std::string_view bytes);
+
 // Reads the file into `bytes`; on failure `error` names the file and the reason.
 [[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error);
 
