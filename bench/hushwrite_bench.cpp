@@ -4,6 +4,7 @@
 #include "engine/rc4.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
@@ -145,4 +146,19 @@ BENCHMARK(BM_Rc4Init);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Results of tens of MiB would otherwise be fresh mappings on every
+    // iteration, and the page faults of first touch (in a virtual machine
+    // several microseconds each) would swamp the cipher being measured. Kept
+    // on the heap, the memory is reused as it would be by a long-running
+    // program.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

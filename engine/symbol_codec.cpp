@@ -51,10 +51,7 @@ std::uint64_t LoadWord(const unsigned char* p)
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "symbol keys are read little-endian");
 
 // Walks the symbol text run by run (the stretches between CR, LF and space)
-// and hands out bytes in chunks. Symbol lookups come from `Lookup`:
-//   Fast(p)  - p has at least 8 readable bytes,
-//   Exact(p) - p has exactly the symbol's bytes.
-// Both give the symbol index or kInvalid.
+// and hands out bytes in chunks; symbols are looked up by `Lookup` (below).
 template <class Lookup>
 bool DecodeRuns(std::string_view text, std::size_t width, const Lookup& lookup, SymbolDecoder::ChunkSink sink,
                 void* context)
@@ -126,15 +123,13 @@ bool DecodeRuns(std::string_view text, std::size_t width, const Lookup& lookup, 
                     const unsigned char* const last = p + reach;
                     unsigned char* out = buffer + filled;
                     unsigned char* const outEnd = buffer + kChunk;
-                    std::uint32_t acc = 0;
+                    std::uint64_t error = 0;
                     do {
-                        const std::uint32_t value = lookup.Pair(p);
-                        acc |= value;
-                        *out++ = static_cast<unsigned char>(value);
+                        *out++ = static_cast<unsigned char>(lookup.Pair(p, error));
                         p += pairWidth;
                     } while (p <= last && out < outEnd);
-                    // An unknown symbol sets bit 8 (low half) or bit 12 (high half).
-                    bad |= (acc | (acc >> 4)) & kInvalid;
+                    if (lookup.Failed(error))
+                        bad |= kInvalid;
                     filled = static_cast<std::size_t>(out - buffer);
                     if (filled == kChunk && !flush())
                         return false;
@@ -161,29 +156,94 @@ bool DecodeRuns(std::string_view text, std::size_t width, const Lookup& lookup, 
     return filled == 0 || flush();
 }
 
-struct Width1Lookup {
-    const std::uint16_t* nibbles;
-    std::uint32_t Fast(const unsigned char* p) const { return nibbles[*p]; }
-    std::uint32_t Exact(const unsigned char* p) const { return nibbles[*p]; }
-    std::uint32_t Pair(const unsigned char* p) const { return (nibbles[p[0]] << 4) | nibbles[p[1]]; }
+// Lookups give a symbol's index, or kInvalid, by
+//   Fast(p)  - p has at least 8 readable bytes,
+//   Exact(p) - p has exactly the symbol's bytes,
+// and the byte of a pair by Pair(p, error), p having 8 readable bytes after
+// its second symbol's start; the pair's faults are OR-ed into `error`, which
+// Failed() judges once per run.
+
+// Indices or kInvalid OR-ed together: anything above a byte is a fault.
+struct ValueErrors {
+    static bool Failed(std::uint64_t error) { return (error >> 8) != 0; }
 };
 
-// Width 1 on long texts: both symbols of a byte index one table.
-struct Width1PairLookup {
+struct Width1Lookup : ValueErrors {
     const std::uint16_t* nibbles;
-    const std::uint16_t* pairs;
     std::uint32_t Fast(const unsigned char* p) const { return nibbles[*p]; }
     std::uint32_t Exact(const unsigned char* p) const { return nibbles[*p]; }
-    std::uint32_t Pair(const unsigned char* p) const
+    std::uint32_t Pair(const unsigned char* p, std::uint64_t& error) const
     {
-        std::uint16_t two;
-        std::memcpy(&two, p, 2);
-        return pairs[two];
+        const std::uint32_t value = (nibbles[p[0]] << 4) | nibbles[p[1]];
+        error |= value;
+        return value;
     }
 };
 
+// Width 1 on long texts: both symbols of a byte index one table.
+struct Width1PairLookup : Width1Lookup {
+    const std::uint16_t* pairs;
+    std::uint32_t Pair(const unsigned char* p, std::uint64_t& error) const
+    {
+        std::uint16_t two;
+        std::memcpy(&two, p, 2);
+        const std::uint32_t value = pairs[two];
+        error |= value;
+        return value;
+    }
+};
+
+// Widths 2 to 8 where one byte, or two adjacent bytes, of a symbol tell the
+// pattern's symbols apart: that key indexes a table of candidates, and the
+// candidate is then compared with the whole text. When a pair fits in a
+// word (widths up to 4), both symbols are compared at once.
+template <bool kTwoBytes, bool kPairInWord>
+struct KeyLookup {
+    const std::uint8_t* candidates;
+    const std::uint64_t* symbols;  // each symbol as a word
+    const std::uint64_t* pairs;    // kPairInWord: both symbols of each byte
+    std::uint64_t mask;            // a symbol's bytes in a word
+    std::uint64_t pairMask;        // a pair's bytes in a word
+    std::size_t width;
+    std::size_t at;                // where the key starts in a symbol
+
+    std::uint32_t Candidate(const unsigned char* p) const
+    {
+        if (!kTwoBytes)
+            return candidates[p[at]];
+        std::uint16_t two;
+        std::memcpy(&two, p + at, 2);
+        return candidates[two];
+    }
+    std::uint32_t Check(std::uint64_t word, std::uint32_t index) const
+    {
+        return (word & mask) == symbols[index] ? index : kInvalid;
+    }
+    std::uint32_t Fast(const unsigned char* p) const { return Check(LoadWord(p), Candidate(p)); }
+    std::uint32_t Exact(const unsigned char* p) const
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, width);
+        return Check(word, Candidate(reinterpret_cast<const unsigned char*>(&word)));
+    }
+    std::uint32_t Pair(const unsigned char* p, std::uint64_t& error) const
+    {
+        const std::uint32_t high = Candidate(p);
+        const std::uint32_t low = Candidate(p + width);
+        const std::uint32_t value = (high << 4) | low;
+        if (kPairInWord)
+            error |= (LoadWord(p) ^ pairs[value]) & pairMask;
+        else
+            error |= ((LoadWord(p) & mask) ^ symbols[high]) | ((LoadWord(p + width) & mask) ^ symbols[low]);
+        return value;
+    }
+    static bool Failed(std::uint64_t error) { return error != 0; }
+};
+
+// Widths 2 to 8 otherwise: a symbol read as a word is hashed into a table
+// where the pattern's distinct symbols do not collide.
 template <class Slot>
-struct HashLookup {
+struct HashLookup : ValueErrors {
     const Slot* slots;
     std::uint64_t multiplier;
     std::uint64_t mask;
@@ -200,16 +260,20 @@ struct HashLookup {
         std::memcpy(&key, p, width);
         return Find(key);
     }
-    std::uint32_t Pair(const unsigned char* p) const { return (Fast(p) << 4) | Fast(p + width); }
+    std::uint32_t Pair(const unsigned char* p, std::uint64_t& error) const
+    {
+        const std::uint32_t value = (Fast(p) << 4) | Fast(p + width);
+        error |= value;
+        return value;
+    }
 };
 
-// Compares with each symbol in turn; for symbols wider than a word, or a
-// pattern without a collision-free multiplier.
-struct PlainLookup {
+// Compares with each symbol in turn: symbols wider than a word, or a
+// pattern that none of the above fits.
+struct PlainLookup : ValueErrors {
     const std::array<std::string, CryptPattern::kSymbolCount>* symbols;
     std::size_t width;
     std::uint32_t Fast(const unsigned char* p) const { return Exact(p); }
-    std::uint32_t Pair(const unsigned char* p) const { return (Exact(p) << 4) | Exact(p + width); }
     std::uint32_t Exact(const unsigned char* p) const
     {
         for (std::uint32_t k = 0; k < CryptPattern::kSymbolCount; ++k) {
@@ -217,6 +281,12 @@ struct PlainLookup {
                 return k;
         }
         return kInvalid;
+    }
+    std::uint32_t Pair(const unsigned char* p, std::uint64_t& error) const
+    {
+        const std::uint32_t value = (Exact(p) << 4) | Exact(p + width);
+        error |= value;
+        return value;
     }
 };
 
@@ -336,19 +406,41 @@ SymbolDecoder::SymbolDecoder(const CryptPattern& pattern)
         for (int k = CryptPattern::kSymbolCount - 1; k >= 0; --k)
             nibbles_[static_cast<unsigned char>(pattern_.symbols()[k][0])] = static_cast<std::uint16_t>(k);
     } else if (width_ <= 8) {
-        hashed_ = BuildHash();
+        for (int k = 0; k < CryptPattern::kSymbolCount; ++k)
+            std::memcpy(&words_[k], pattern_.symbols()[k].data(), width_);
+        if (!FindKey(1) && !FindKey(2))
+            hashed_ = BuildHash();
     }
+}
+
+bool SymbolDecoder::FindKey(std::size_t bytes)
+{
+    auto keyOf = [&](std::uint64_t word, std::size_t at) {
+        return static_cast<std::size_t>((word >> (8 * at)) & (bytes == 1 ? 0xffu : 0xffffu));
+    };
+    for (std::size_t at = 0; at + bytes <= width_; ++at) {
+        bool apart = true;
+        for (int a = 0; a < CryptPattern::kSymbolCount && apart; ++a) {
+            for (int b = a + 1; b < CryptPattern::kSymbolCount && apart; ++b)
+                apart = words_[a] == words_[b] || keyOf(words_[a], at) != keyOf(words_[b], at);
+        }
+        if (!apart)
+            continue;
+        keyBytes_ = bytes;
+        keyAt_ = at;
+        candidates_.assign(std::size_t{1} << (8 * bytes), 0);
+        // Highest index first, so that a repeated symbol keeps its smallest index.
+        for (int k = CryptPattern::kSymbolCount - 1; k >= 0; --k)
+            candidates_[keyOf(words_[k], at)] = static_cast<std::uint8_t>(k);
+        return true;
+    }
+    return false;
 }
 
 bool SymbolDecoder::BuildHash()
 {
-    std::uint64_t keys[CryptPattern::kSymbolCount];
-    for (int k = 0; k < CryptPattern::kSymbolCount; ++k) {
-        keys[k] = 0;
-        std::memcpy(&keys[k], pattern_.symbols()[k].data(), width_);
-    }
-    // Odd multipliers from a fixed sequence until the distinct keys land in
-    // distinct slots; with 16 keys in 256 slots most tries succeed.
+    // Odd multipliers from a fixed sequence until the distinct words land in
+    // distinct slots; with 16 words in 256 slots most tries succeed.
     std::uint64_t seed = 0x9e3779b97f4a7c15u;
     slots_.resize(256);
     for (int attempt = 0; attempt < 64; ++attempt) {
@@ -357,29 +449,45 @@ bool SymbolDecoder::BuildHash()
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
         const std::uint64_t multiplier = (z ^ (z >> 31)) | 1;
-        // An empty slot answers kInvalid whatever key reaches it: every
+        // An empty slot answers kInvalid whatever word reaches it: every
         // symbol of the pattern hashes to a slot of its own.
-        for (std::size_t s = 0; s < slots_.size(); ++s)
-            slots_[s] = Slot{0, kInvalid};
+        std::fill(slots_.begin(), slots_.end(), Slot{0, kInvalid});
         bool used[256] = {};
         bool ok = true;
         for (int k = 0; k < CryptPattern::kSymbolCount && ok; ++k) {
-            const std::size_t s = static_cast<std::size_t>((keys[k] * multiplier) >> 56);
+            const std::size_t s = static_cast<std::size_t>((words_[k] * multiplier) >> 56);
             if (!used[s]) {
                 used[s] = true;
-                slots_[s] = Slot{keys[k], static_cast<std::uint64_t>(k)};
-            } else if (slots_[s].key != keys[k]) {
+                slots_[s] = Slot{words_[k], static_cast<std::uint64_t>(k)};
+            } else if (slots_[s].key != words_[k]) {
                 ok = false;  // two different symbols collide
             }
             // else: a repeated symbol; the smaller index is already there
         }
-        if (!ok)
-            continue;
-        multiplier_ = multiplier;
-        return true;
+        if (ok) {
+            multiplier_ = multiplier;
+            return true;
+        }
     }
     slots_.clear();
     return false;
+}
+
+template <bool kTwoBytes>
+bool SymbolDecoder::DecodeKeyed(std::string_view symbolText, ChunkSink sink, void* context) const
+{
+    const std::size_t w = width_;
+    const std::uint64_t mask = w == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * w)) - 1;
+    if (w > 4) {
+        const KeyLookup<kTwoBytes, false> lookup{candidates_.data(), words_, nullptr, mask, 0, w, keyAt_};
+        return DecodeRuns(symbolText, w, lookup, sink, context);
+    }
+    std::uint64_t pairs[256];
+    for (std::size_t b = 0; b < 256; ++b)
+        pairs[b] = words_[b >> 4] | (words_[b & 15] << (8 * w));
+    const std::uint64_t pairMask = w == 4 ? ~std::uint64_t{0} : (std::uint64_t{1} << (16 * w)) - 1;
+    const KeyLookup<kTwoBytes, true> lookup{candidates_.data(), words_, pairs, mask, pairMask, w, keyAt_};
+    return DecodeRuns(symbolText, w, lookup, sink, context);
 }
 
 bool SymbolDecoder::Decode(std::string_view symbolText, ChunkSink sink, void* context) const
@@ -389,18 +497,22 @@ bool SymbolDecoder::Decode(std::string_view symbolText, ChunkSink sink, void* co
     if (width_ == 1) {
         // The pair table costs about as much to build as decoding 64 KiB.
         if (symbolText.size() < 256 * 1024)
-            return DecodeRuns(symbolText, 1, Width1Lookup{nibbles_}, sink, context);
+            return DecodeRuns(symbolText, 1, Width1Lookup{{}, nibbles_}, sink, context);
         std::vector<std::uint16_t> pairs(65536);
         for (std::size_t two = 0; two < pairs.size(); ++two)
             pairs[two] = static_cast<std::uint16_t>((nibbles_[two & 255] << 4) | nibbles_[two >> 8]);
-        return DecodeRuns(symbolText, 1, Width1PairLookup{nibbles_, pairs.data()}, sink, context);
+        return DecodeRuns(symbolText, 1, Width1PairLookup{{{}, nibbles_}, pairs.data()}, sink, context);
     }
+    if (keyBytes_ == 1)
+        return DecodeKeyed<false>(symbolText, sink, context);
+    if (keyBytes_ == 2)
+        return DecodeKeyed<true>(symbolText, sink, context);
     if (hashed_) {
         const std::uint64_t mask = width_ == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width_)) - 1;
-        return DecodeRuns(symbolText, width_, HashLookup<Slot>{slots_.data(), multiplier_, mask, width_}, sink,
+        return DecodeRuns(symbolText, width_, HashLookup<Slot>{{}, slots_.data(), multiplier_, mask, width_}, sink,
                           context);
     }
-    return DecodeRuns(symbolText, width_, PlainLookup{&pattern_.symbols(), width_}, sink, context);
+    return DecodeRuns(symbolText, width_, PlainLookup{{}, &pattern_.symbols(), width_}, sink, context);
 }
 
 bool SymbolDecoder::Decode(std::string_view symbolText, std::string& bytes) const

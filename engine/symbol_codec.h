@@ -58,15 +58,25 @@ private:
         std::uint64_t value;  // symbol index, or kInvalid
     };
 
+    template <bool kTwoBytes>
+    bool DecodeKeyed(std::string_view symbolText, ChunkSink sink, void* context) const;
+    bool FindKey(std::size_t bytes);
     bool BuildHash();
 
     const CryptPattern& pattern_;
     std::size_t width_;
     // Width 1: the symbol index of each byte value, or kInvalid.
     std::uint16_t nibbles_[256];
-    // Widths 2 to 8: a symbol read as a little-endian word is hashed by
-    // (key * multiplier_) >> 56 into a table where the pattern's distinct
-    // symbols do not collide. Without such a multiplier the plain path runs.
+    // Widths 2 to 8: each symbol as a little-endian word.
+    std::uint64_t words_[CryptPattern::kSymbolCount] = {};
+    // Where in a symbol one byte (keyBytes_ 1) or two adjacent bytes (2)
+    // tell the distinct symbols apart, and the candidate index for each key.
+    std::size_t keyBytes_ = 0;
+    std::size_t keyAt_ = 0;
+    std::vector<std::uint8_t> candidates_;
+    // Otherwise a symbol word is hashed by (word * multiplier_) >> 56 into a
+    // table where the distinct symbols do not collide; failing that, or for
+    // wider symbols, the plain path compares with each symbol.
     bool hashed_ = false;
     std::uint64_t multiplier_ = 0;
     std::vector<Slot> slots_;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace hushwrite {
 namespace {
@@ -182,45 +184,64 @@ TEST(SymbolCodec, FastPathsMatchPlainAlgorithm)
 }
 
 // Texts long enough to cross the decoder's and the cipher's internal
-// chunks, and for width 1 long enough to switch to the pair table; the
-// widths run through the single-byte, hashed and plain decoders. Each text
-// is also decoded after damage: breaks and spaces cutting symbols, one
-// unknown symbol far in, a half pair at the end.
+// chunks (and for width 1 to switch to the pair table), on patterns built for
+// each way the decoder finds a symbol: told apart by one byte, by two
+// adjacent bytes, only by a hash of the whole symbol, or wider than a word.
+// Symbol 9 repeats symbol 4. Each text is also decoded after damage: breaks
+// and spaces cutting symbols, a half pair at the end, an unknown byte far in.
 TEST(SymbolCodec, LongTextsMatchPlainAlgorithm)
 {
     std::mt19937 rng(99);
+    auto letter = [](int k) { return std::string(1, static_cast<char>('a' + k)); };
     const struct {
-        int width;
+        const char* label;
+        std::function<std::string(int)> symbol;
         std::size_t bytes;
-    } cases[] = {{1, 150000}, {2, 40000}, {3, 40000}, {5, 20000}, {8, 20000}, {9, 9000}};
+    } cases[] = {
+        {"width 1", [&](int k) { return letter(k); }, 150000},
+        {"one byte tells apart", [&](int k) { return "x" + letter(k) + "y"; }, 40000},
+        {"two bytes tell apart", [&](int k) { return "x" + letter(k / 4) + letter(k % 4); }, 40000},
+        {"width 2", [&](int k) { return letter(k / 4) + letter(k % 4); }, 40000},
+        {"hashed", [&](int k) { return letter(k / 4) + "x" + letter(k % 4); }, 40000},
+        {"two bytes tell apart, wider than a pair word", [&](int k) { return "xyz" + letter(k / 4) + letter(k % 4); },
+         20000},
+        {"width 8, hashed", [&](int k) { return letter(k / 4) + "xyzxyz" + letter(k % 4); }, 20000},
+        {"wider than a word", [&](int k) { return letter(k) + "12345678"; }, 9000},
+    };
     for (const auto& c : cases) {
         std::string text;
-        for (int k = 0; k < 16; ++k) {
-            // Symbol 9 repeats symbol 4; the rest are random, so two may clash in a hash.
-            const std::string symbol = k == 9 ? text.substr(4 * (c.width + 1), c.width)
-                                              : test::RandomBytes(rng, c.width, 'A', 'z');
-            text += (k ? "," : "") + symbol;
-        }
+        for (int k = 0; k < 16; ++k)
+            text += (k ? "," : "") + c.symbol(k == 9 ? 4 : k);
         CryptPattern pattern;
-        ASSERT_EQ(pattern.Build("long", text), 1);
+        ASSERT_EQ(pattern.Build("long", text), 1) << c.label;
         pattern.wrapWidth = 70;
         const std::string bytes = test::RandomBytes(rng, c.bytes, 0, 255);
         const std::string encoded = Encode(pattern, bytes);
-        ASSERT_EQ(encoded, ReferenceEncode(pattern, bytes)) << "width " << c.width;
+        ASSERT_EQ(encoded, ReferenceEncode(pattern, bytes)) << c.label;
 
         std::string cut = encoded;
         for (int k = 0; k < 40; ++k)
             cut.insert(rng() % cut.size(), k % 2 ? " " : "\r\n");
-        std::string unknown = cut;
-        unknown[unknown.size() * 3 / 4] = '\x01';
-        const std::string halfPair = cut + encoded.substr(0, static_cast<std::size_t>(c.width));
-        const std::string* const symbolTexts[] = {&encoded, &cut, &unknown, &halfPair};
+        const std::string halfPair = cut + encoded.substr(0, pattern.symbols()[0].size());
+        // An unknown byte at either end of the high or the low symbol of a
+        // byte far in.
+        const std::size_t w = pattern.symbols()[0].size();
+        const std::size_t perLine = 70 <= 2 * w ? 1 : (70 + 2 * w - 1) / (2 * w);
+        const std::size_t far = c.bytes * 3 / 4;
+        const std::size_t pairAt = far / perLine * (perLine * 2 * w + 2) + far % perLine * 2 * w;
+        std::vector<std::string> unknown;
+        for (const std::size_t at : {pairAt, pairAt + w - 1, pairAt + w, pairAt + 2 * w - 1}) {
+            unknown.push_back(encoded);
+            unknown.back()[at] = '\x01';
+        }
+        const std::string* const symbolTexts[] = {&encoded,    &cut,        &halfPair,  &unknown[0],
+                                                  &unknown[1], &unknown[2], &unknown[3]};
         for (const std::string* symbolText : symbolTexts) {
             std::string fast, plain;
             const bool ok = pattern.DecodeSymbols(*symbolText, fast);
-            ASSERT_EQ(ok, ReferenceDecode(pattern, *symbolText, plain)) << "width " << c.width;
+            ASSERT_EQ(ok, ReferenceDecode(pattern, *symbolText, plain)) << c.label;
             if (ok) {
-                ASSERT_EQ(fast, plain) << "width " << c.width;
+                ASSERT_EQ(fast, plain) << c.label;
             }
         }
     }
