@@ -124,10 +124,16 @@ bool DecodeRuns(std::string_view text, std::size_t width, const Lookup& lookup, 
                     unsigned char* out = buffer + filled;
                     unsigned char* const outEnd = buffer + kChunk;
                     std::uint64_t error = 0;
-                    do {
+                    // Four bytes at a time while they fit, then one by one.
+                    while (last - p >= static_cast<std::ptrdiff_t>(3 * pairWidth) && outEnd - out >= 4) {
+                        lookup.Pairs4(p, error, out);
+                        out += 4;
+                        p += 4 * pairWidth;
+                    }
+                    while (p <= last && out < outEnd) {
                         *out++ = static_cast<unsigned char>(lookup.Pair(p, error));
                         p += pairWidth;
-                    } while (p <= last && out < outEnd);
+                    }
                     if (lookup.Failed(error))
                         bad |= kInvalid;
                     filled = static_cast<std::size_t>(out - buffer);
@@ -168,7 +174,17 @@ struct ValueErrors {
     static bool Failed(std::uint64_t error) { return (error >> 8) != 0; }
 };
 
+// Four pairs from p on, written at out.
+template <class Lookup>
+void FourPairs(const Lookup& lookup, const unsigned char* p, std::uint64_t& error, unsigned char* out)
+{
+    const std::size_t pairWidth = 2 * lookup.width;
+    for (int k = 0; k < 4; ++k)
+        out[k] = static_cast<unsigned char>(lookup.Pair(p + k * pairWidth, error));
+}
+
 struct Width1Lookup : ValueErrors {
+    static constexpr std::size_t width = 1;
     const std::uint16_t* nibbles;
     std::uint32_t Fast(const unsigned char* p) const { return nibbles[*p]; }
     std::uint32_t Exact(const unsigned char* p) const { return nibbles[*p]; }
@@ -178,9 +194,15 @@ struct Width1Lookup : ValueErrors {
         error |= value;
         return value;
     }
+    void Pairs4(const unsigned char* p, std::uint64_t& error, unsigned char* out) const
+    {
+        FourPairs(*this, p, error, out);
+    }
 };
 
-// Width 1 on long texts: both symbols of a byte index one table.
+// Width 1 on long texts: both symbols of a byte index one table, whose
+// entries are the byte or kInvalid alone, so that four of them OR-ed into a
+// word are the four bytes unless one is a fault.
 struct Width1PairLookup : Width1Lookup {
     const std::uint16_t* pairs;
     std::uint32_t Pair(const unsigned char* p, std::uint64_t& error) const
@@ -190,6 +212,17 @@ struct Width1PairLookup : Width1Lookup {
         const std::uint32_t value = pairs[two];
         error |= value;
         return value;
+    }
+    void Pairs4(const unsigned char* p, std::uint64_t& error, unsigned char* out) const
+    {
+        const std::uint64_t word = LoadWord(p);
+        const std::uint32_t b0 = pairs[word & 0xffff];
+        const std::uint32_t b1 = pairs[(word >> 16) & 0xffff];
+        const std::uint32_t b2 = pairs[(word >> 32) & 0xffff];
+        const std::uint32_t b3 = pairs[word >> 48];
+        error |= b0 | b1 | b2 | b3;
+        const std::uint32_t four = b0 | (b1 << 8) | (b2 << 16) | (b3 << 24);
+        std::memcpy(out, &four, 4);
     }
 };
 
@@ -237,6 +270,10 @@ struct KeyLookup {
             error |= ((LoadWord(p) & mask) ^ symbols[high]) | ((LoadWord(p + width) & mask) ^ symbols[low]);
         return value;
     }
+    void Pairs4(const unsigned char* p, std::uint64_t& error, unsigned char* out) const
+    {
+        FourPairs(*this, p, error, out);
+    }
     static bool Failed(std::uint64_t error) { return error != 0; }
 };
 
@@ -266,6 +303,10 @@ struct HashLookup : ValueErrors {
         error |= value;
         return value;
     }
+    void Pairs4(const unsigned char* p, std::uint64_t& error, unsigned char* out) const
+    {
+        FourPairs(*this, p, error, out);
+    }
 };
 
 // Compares with each symbol in turn: symbols wider than a word, or a
@@ -287,6 +328,10 @@ struct PlainLookup : ValueErrors {
         const std::uint32_t value = (Exact(p) << 4) | Exact(p + width);
         error |= value;
         return value;
+    }
+    void Pairs4(const unsigned char* p, std::uint64_t& error, unsigned char* out) const
+    {
+        FourPairs(*this, p, error, out);
     }
 };
 
@@ -499,8 +544,10 @@ bool SymbolDecoder::Decode(std::string_view symbolText, ChunkSink sink, void* co
         if (symbolText.size() < 256 * 1024)
             return DecodeRuns(symbolText, 1, Width1Lookup{{}, nibbles_}, sink, context);
         std::vector<std::uint16_t> pairs(65536);
-        for (std::size_t two = 0; two < pairs.size(); ++two)
-            pairs[two] = static_cast<std::uint16_t>((nibbles_[two & 255] << 4) | nibbles_[two >> 8]);
+        for (std::size_t two = 0; two < pairs.size(); ++two) {
+            const std::uint32_t high = nibbles_[two & 255], low = nibbles_[two >> 8];
+            pairs[two] = static_cast<std::uint16_t>((high | low) & kInvalid ? kInvalid : (high << 4) | low);
+        }
         return DecodeRuns(symbolText, 1, Width1PairLookup{{{}, nibbles_}, pairs.data()}, sink, context);
     }
     if (keyBytes_ == 1)
