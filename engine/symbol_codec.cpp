@@ -385,9 +385,23 @@ char* SymbolEncoder::EncodeFixed(const unsigned char* bytes, std::size_t count, 
         }
         const std::size_t n = std::min(perLine - inLine, count - pos);
         const unsigned char* b = bytes + pos;
+        std::size_t k = 0;
+        if (PairWidth == 2) {
+            // Four bytes' symbols gathered into one word and stored at once.
+            auto entry = [table](unsigned char value) {
+                std::uint16_t e;
+                std::memcpy(&e, table + value * 2, 2);
+                return std::uint64_t{e};
+            };
+            for (; k + 4 < n; k += 4) {
+                const std::uint64_t word = entry(b[k]) | (entry(b[k + 1]) << 16) | (entry(b[k + 2]) << 32) |
+                                           (entry(b[k + 3]) << 48);
+                std::memcpy(out + k * 2, &word, 8);
+            }
+        }
         // A padded entry is stored whole and its tail overwritten by the
         // next; the last one of the run is written at its own length.
-        for (std::size_t k = 0; k + 1 < n; ++k)
+        for (; k + 1 < n; ++k)
             std::memcpy(out + k * PairWidth, table + b[k] * Stride, Stride);
         std::memcpy(out + (n - 1) * PairWidth, table + b[n - 1] * Stride, PairWidth);
         out += n * PairWidth;
