@@ -50,8 +50,168 @@ std::uint64_t LoadWord(const unsigned char* p)
 // Symbols are read little-endian.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "symbol keys are read little-endian");
 
+// Lookups give a symbol's index, or kInvalid, by
+//   Fast(p)  - p has at least 8 readable bytes,
+//   Exact(p) - p has exactly the symbol's bytes,
+// and the byte of a pair by Pair(p, error), p having 8 readable bytes after
+// its second symbol's start; the pair's faults are OR-ed into `error`, which
+// Failed() judges once per run.
+
+// Indices or kInvalid OR-ed together: anything above a byte is a fault.
+struct ValueErrors {
+    static bool Failed(std::uint64_t error) { return (error >> 8) != 0; }
+};
+
+struct Width1Lookup : ValueErrors {
+    static constexpr std::size_t width = 1;
+    const std::uint16_t* nibbles;
+    std::uint32_t Fast(const unsigned char* p) const { return nibbles[*p]; }
+    std::uint32_t Exact(const unsigned char* p) const { return nibbles[*p]; }
+    std::uint32_t Pair(const unsigned char* p, std::uint64_t& error) const
+    {
+        const std::uint32_t value = (nibbles[p[0]] << 4) | nibbles[p[1]];
+        error |= value;
+        return value;
+    }
+};
+
+// Width 1 on long texts: both symbols of a byte index one table, whose
+// entries are the byte or kInvalid alone, so that four of them OR-ed into a
+// word are the four bytes unless one is a fault.
+struct Width1PairLookup : Width1Lookup {
+    const std::uint16_t* pairs;
+    std::uint32_t Pair(const unsigned char* p, std::uint64_t& error) const
+    {
+        std::uint16_t two;
+        std::memcpy(&two, p, 2);
+        const std::uint32_t value = pairs[two];
+        error |= value;
+        return value;
+    }
+};
+
+// Widths 2 to 8 where one byte, or two adjacent bytes, of a symbol tell the
+// pattern's symbols apart: that key indexes a table of candidates, and the
+// candidate is then compared with the whole text. When a pair fits in a
+// word (widths up to 4), both symbols are compared at once.
+template <bool kTwoBytes, bool kPairInWord>
+struct KeyLookup {
+    const std::uint8_t* candidates;
+    const std::uint64_t* symbols;  // each symbol as a word
+    const std::uint64_t* pairs;    // kPairInWord: both symbols of each byte
+    std::uint64_t mask;            // a symbol's bytes in a word
+    std::uint64_t pairMask;        // a pair's bytes in a word
+    std::size_t width;
+    std::size_t at;                // where the key starts in a symbol
+
+    std::uint32_t Candidate(const unsigned char* p) const
+    {
+        if (!kTwoBytes)
+            return candidates[p[at]];
+        std::uint16_t two;
+        std::memcpy(&two, p + at, 2);
+        return candidates[two];
+    }
+    std::uint32_t Check(std::uint64_t word, std::uint32_t index) const
+    {
+        return (word & mask) == symbols[index] ? index : kInvalid;
+    }
+    std::uint32_t Fast(const unsigned char* p) const { return Check(LoadWord(p), Candidate(p)); }
+    std::uint32_t Exact(const unsigned char* p) const
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, width);
+        return Check(word, Candidate(reinterpret_cast<const unsigned char*>(&word)));
+    }
+    std::uint32_t Pair(const unsigned char* p, std::uint64_t& error) const
+    {
+        const std::uint32_t high = Candidate(p);
+        const std::uint32_t low = Candidate(p + width);
+        const std::uint32_t value = (high << 4) | low;
+        if (kPairInWord)
+            error |= (LoadWord(p) ^ pairs[value]) & pairMask;
+        else
+            error |= ((LoadWord(p) & mask) ^ symbols[high]) | ((LoadWord(p + width) & mask) ^ symbols[low]);
+        return value;
+    }
+    static bool Failed(std::uint64_t error) { return error != 0; }
+};
+
+// Widths 2 to 8 otherwise: a symbol read as a word is hashed into a table
+// where the pattern's distinct symbols do not collide.
+template <class Slot>
+struct HashLookup : ValueErrors {
+    const Slot* slots;
+    std::uint64_t multiplier;
+    std::uint64_t mask;
+    std::size_t width;
+    std::uint32_t Find(std::uint64_t key) const
+    {
+        const Slot& slot = slots[(key * multiplier) >> 56];
+        return slot.key == key ? static_cast<std::uint32_t>(slot.value) : kInvalid;
+    }
+    std::uint32_t Fast(const unsigned char* p) const { return Find(LoadWord(p) & mask); }
+    std::uint32_t Exact(const unsigned char* p) const
+    {
+        std::uint64_t key = 0;
+        std::memcpy(&key, p, width);
+        return Find(key);
+    }
+    std::uint32_t Pair(const unsigned char* p, std::uint64_t& error) const
+    {
+        const std::uint32_t value = (Fast(p) << 4) | Fast(p + width);
+        error |= value;
+        return value;
+    }
+};
+
+// Compares with each symbol in turn: symbols wider than a word, or a
+// pattern that none of the above fits.
+struct PlainLookup : ValueErrors {
+    const std::array<std::string, CryptPattern::kSymbolCount>* symbols;
+    std::size_t width;
+    std::uint32_t Fast(const unsigned char* p) const { return Exact(p); }
+    std::uint32_t Exact(const unsigned char* p) const
+    {
+        for (std::uint32_t k = 0; k < CryptPattern::kSymbolCount; ++k) {
+            if (std::memcmp((*symbols)[k].data(), p, width) == 0)
+                return k;
+        }
+        return kInvalid;
+    }
+    std::uint32_t Pair(const unsigned char* p, std::uint64_t& error) const
+    {
+        const std::uint32_t value = (Exact(p) << 4) | Exact(p + width);
+        error |= value;
+        return value;
+    }
+};
+
+// Four pairs from p on, written at out; p has 8 readable bytes after the
+// fourth pair's second symbol starts.
+template <class Lookup>
+void FourPairs(const Lookup& lookup, const unsigned char* p, std::uint64_t& error, unsigned char* out)
+{
+    const std::size_t pairWidth = 2 * lookup.width;
+    for (int k = 0; k < 4; ++k)
+        out[k] = static_cast<unsigned char>(lookup.Pair(p + k * pairWidth, error));
+}
+
+// Width 1 with the pair table: one load covers all four.
+void FourPairs(const Width1PairLookup& lookup, const unsigned char* p, std::uint64_t& error, unsigned char* out)
+{
+    const std::uint64_t word = LoadWord(p);
+    const std::uint32_t b0 = lookup.pairs[word & 0xffff];
+    const std::uint32_t b1 = lookup.pairs[(word >> 16) & 0xffff];
+    const std::uint32_t b2 = lookup.pairs[(word >> 32) & 0xffff];
+    const std::uint32_t b3 = lookup.pairs[word >> 48];
+    error |= b0 | b1 | b2 | b3;
+    const std::uint32_t four = b0 | (b1 << 8) | (b2 << 16) | (b3 << 24);
+    std::memcpy(out, &four, 4);
+}
+
 // Walks the symbol text run by run (the stretches between CR, LF and space)
-// and hands out bytes in chunks; symbols are looked up by `Lookup` (below).
+// and hands out bytes in chunks; symbols are found by `Lookup` (above).
 template <class Lookup>
 bool DecodeRuns(std::string_view text, std::size_t width, const Lookup& lookup, SymbolDecoder::ChunkSink sink,
                 void* context)
@@ -126,7 +286,7 @@ bool DecodeRuns(std::string_view text, std::size_t width, const Lookup& lookup, 
                     std::uint64_t error = 0;
                     // Four bytes at a time while they fit, then one by one.
                     while (last - p >= static_cast<std::ptrdiff_t>(3 * pairWidth) && outEnd - out >= 4) {
-                        lookup.Pairs4(p, error, out);
+                        FourPairs(lookup, p, error, out);
                         out += 4;
                         p += 4 * pairWidth;
                     }
@@ -161,179 +321,6 @@ bool DecodeRuns(std::string_view text, std::size_t width, const Lookup& lookup, 
         return false;
     return filled == 0 || flush();
 }
-
-// Lookups give a symbol's index, or kInvalid, by
-//   Fast(p)  - p has at least 8 readable bytes,
-//   Exact(p) - p has exactly the symbol's bytes,
-// and the byte of a pair by Pair(p, error), p having 8 readable bytes after
-// its second symbol's start; the pair's faults are OR-ed into `error`, which
-// Failed() judges once per run.
-
-// Indices or kInvalid OR-ed together: anything above a byte is a fault.
-struct ValueErrors {
-    static bool Failed(std::uint64_t error) { return (error >> 8) != 0; }
-};
-
-// Four pairs from p on, written at out.
-template <class Lookup>
-void FourPairs(const Lookup& lookup, const unsigned char* p, std::uint64_t& error, unsigned char* out)
-{
-    const std::size_t pairWidth = 2 * lookup.width;
-    for (int k = 0; k < 4; ++k)
-        out[k] = static_cast<unsigned char>(lookup.Pair(p + k * pairWidth, error));
-}
-
-struct Width1Lookup : ValueErrors {
-    static constexpr std::size_t width = 1;
-    const std::uint16_t* nibbles;
-    std::uint32_t Fast(const unsigned char* p) const { return nibbles[*p]; }
-    std::uint32_t Exact(const unsigned char* p) const { return nibbles[*p]; }
-    std::uint32_t Pair(const unsigned char* p, std::uint64_t& error) const
-    {
-        const std::uint32_t value = (nibbles[p[0]] << 4) | nibbles[p[1]];
-        error |= value;
-        return value;
-    }
-    void Pairs4(const unsigned char* p, std::uint64_t& error, unsigned char* out) const
-    {
-        FourPairs(*this, p, error, out);
-    }
-};
-
-// Width 1 on long texts: both symbols of a byte index one table, whose
-// entries are the byte or kInvalid alone, so that four of them OR-ed into a
-// word are the four bytes unless one is a fault.
-struct Width1PairLookup : Width1Lookup {
-    const std::uint16_t* pairs;
-    std::uint32_t Pair(const unsigned char* p, std::uint64_t& error) const
-    {
-        std::uint16_t two;
-        std::memcpy(&two, p, 2);
-        const std::uint32_t value = pairs[two];
-        error |= value;
-        return value;
-    }
-    void Pairs4(const unsigned char* p, std::uint64_t& error, unsigned char* out) const
-    {
-        const std::uint64_t word = LoadWord(p);
-        const std::uint32_t b0 = pairs[word & 0xffff];
-        const std::uint32_t b1 = pairs[(word >> 16) & 0xffff];
-        const std::uint32_t b2 = pairs[(word >> 32) & 0xffff];
-        const std::uint32_t b3 = pairs[word >> 48];
-        error |= b0 | b1 | b2 | b3;
-        const std::uint32_t four = b0 | (b1 << 8) | (b2 << 16) | (b3 << 24);
-        std::memcpy(out, &four, 4);
-    }
-};
-
-// Widths 2 to 8 where one byte, or two adjacent bytes, of a symbol tell the
-// pattern's symbols apart: that key indexes a table of candidates, and the
-// candidate is then compared with the whole text. When a pair fits in a
-// word (widths up to 4), both symbols are compared at once.
-template <bool kTwoBytes, bool kPairInWord>
-struct KeyLookup {
-    const std::uint8_t* candidates;
-    const std::uint64_t* symbols;  // each symbol as a word
-    const std::uint64_t* pairs;    // kPairInWord: both symbols of each byte
-    std::uint64_t mask;            // a symbol's bytes in a word
-    std::uint64_t pairMask;        // a pair's bytes in a word
-    std::size_t width;
-    std::size_t at;                // where the key starts in a symbol
-
-    std::uint32_t Candidate(const unsigned char* p) const
-    {
-        if (!kTwoBytes)
-            return candidates[p[at]];
-        std::uint16_t two;
-        std::memcpy(&two, p + at, 2);
-        return candidates[two];
-    }
-    std::uint32_t Check(std::uint64_t word, std::uint32_t index) const
-    {
-        return (word & mask) == symbols[index] ? index : kInvalid;
-    }
-    std::uint32_t Fast(const unsigned char* p) const { return Check(LoadWord(p), Candidate(p)); }
-    std::uint32_t Exact(const unsigned char* p) const
-    {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, width);
-        return Check(word, Candidate(reinterpret_cast<const unsigned char*>(&word)));
-    }
-    std::uint32_t Pair(const unsigned char* p, std::uint64_t& error) const
-    {
-        const std::uint32_t high = Candidate(p);
-        const std::uint32_t low = Candidate(p + width);
-        const std::uint32_t value = (high << 4) | low;
-        if (kPairInWord)
-            error |= (LoadWord(p) ^ pairs[value]) & pairMask;
-        else
-            error |= ((LoadWord(p) & mask) ^ symbols[high]) | ((LoadWord(p + width) & mask) ^ symbols[low]);
-        return value;
-    }
-    void Pairs4(const unsigned char* p, std::uint64_t& error, unsigned char* out) const
-    {
-        FourPairs(*this, p, error, out);
-    }
-    static bool Failed(std::uint64_t error) { return error != 0; }
-};
-
-// Widths 2 to 8 otherwise: a symbol read as a word is hashed into a table
-// where the pattern's distinct symbols do not collide.
-template <class Slot>
-struct HashLookup : ValueErrors {
-    const Slot* slots;
-    std::uint64_t multiplier;
-    std::uint64_t mask;
-    std::size_t width;
-    std::uint32_t Find(std::uint64_t key) const
-    {
-        const Slot& slot = slots[(key * multiplier) >> 56];
-        return slot.key == key ? static_cast<std::uint32_t>(slot.value) : kInvalid;
-    }
-    std::uint32_t Fast(const unsigned char* p) const { return Find(LoadWord(p) & mask); }
-    std::uint32_t Exact(const unsigned char* p) const
-    {
-        std::uint64_t key = 0;
-        std::memcpy(&key, p, width);
-        return Find(key);
-    }
-    std::uint32_t Pair(const unsigned char* p, std::uint64_t& error) const
-    {
-        const std::uint32_t value = (Fast(p) << 4) | Fast(p + width);
-        error |= value;
-        return value;
-    }
-    void Pairs4(const unsigned char* p, std::uint64_t& error, unsigned char* out) const
-    {
-        FourPairs(*this, p, error, out);
-    }
-};
-
-// Compares with each symbol in turn: symbols wider than a word, or a
-// pattern that none of the above fits.
-struct PlainLookup : ValueErrors {
-    const std::array<std::string, CryptPattern::kSymbolCount>* symbols;
-    std::size_t width;
-    std::uint32_t Fast(const unsigned char* p) const { return Exact(p); }
-    std::uint32_t Exact(const unsigned char* p) const
-    {
-        for (std::uint32_t k = 0; k < CryptPattern::kSymbolCount; ++k) {
-            if (std::memcmp((*symbols)[k].data(), p, width) == 0)
-                return k;
-        }
-        return kInvalid;
-    }
-    std::uint32_t Pair(const unsigned char* p, std::uint64_t& error) const
-    {
-        const std::uint32_t value = (Exact(p) << 4) | Exact(p + width);
-        error |= value;
-        return value;
-    }
-    void Pairs4(const unsigned char* p, std::uint64_t& error, unsigned char* out) const
-    {
-        FourPairs(*this, p, error, out);
-    }
-};
 
 void AppendChunk(void* context, unsigned char* bytes, std::size_t count)
 {
