@@ -44,13 +44,41 @@ void Rc4Init(Rc4State& state, std::size_t keyLength, const unsigned char* key)
         std::memcpy(k256 + filled, key, n);
     }
     std::uint32_t* S = state.S;
-    std::uint32_t j = 0;
-    for (std::uint32_t k = 0; k < 256; k += 4) {
-        std::uint32_t x;
-        x = S[k + 0]; j = (j + x + k256[k + 0]) & 255; S[k + 0] = S[j]; S[j] = x;
-        x = S[k + 1]; j = (j + x + k256[k + 1]) & 255; S[k + 1] = S[j]; S[j] = x;
-        x = S[k + 2]; j = (j + x + k256[k + 2]) & 255; S[k + 2] = S[j]; S[j] = x;
-        x = S[k + 3]; j = (j + x + k256[k + 3]) & 255; S[k + 3] = S[j]; S[j] = x;
+    // As in Rc4Crypt: S[k+1] and S[k+2] are read before step k's stores and
+    // reloaded on the rare step whose j lands on them; j is kept unmasked.
+    std::uint32_t x0 = S[0];
+    std::uint32_t x1 = S[1];
+    std::uint32_t jsum = 0;
+    for (std::uint32_t k = 0; k < 252; k += 4) {
+#define HUSHWRITE_KSA_STEP(q)                                                            \
+        {                                                                                \
+            const std::uint32_t x = x0;                                                  \
+            x0 = x1;                                                                     \
+            x1 = S[k + (q) + 2];                                                         \
+            jsum += x + k256[k + (q)];                                                   \
+            const std::uint32_t jm = jsum & 255;                                         \
+            const std::uint32_t y = S[jm];                                               \
+            S[jm] = x;                                                                   \
+            S[k + (q)] = y;                                                              \
+            if (__builtin_expect(jm - (k + (q) + 1) < 2, 0)) {                           \
+                x0 = S[k + (q) + 1];                                                     \
+                x1 = S[k + (q) + 2];                                                     \
+                __asm__("" : "+r"(x0), "+r"(x1));                                        \
+            }                                                                            \
+        }
+        HUSHWRITE_KSA_STEP(0)
+        HUSHWRITE_KSA_STEP(1)
+        HUSHWRITE_KSA_STEP(2)
+        HUSHWRITE_KSA_STEP(3)
+#undef HUSHWRITE_KSA_STEP
+    }
+    // The last four steps would read past the table; they go the plain way.
+    for (std::uint32_t k = 252; k < 256; ++k) {
+        const std::uint32_t x = S[k];
+        jsum += x + k256[k];
+        const std::uint32_t jm = jsum & 255;
+        S[k] = S[jm];
+        S[jm] = x;
     }
     state.i = 0;
     state.j = 0;
