@@ -1,0 +1,115 @@
+// What the convert command costs in the window, against the cost of setting
+// its result into the lower pane alone, measured in the same run.
+#include "app/hushwrite_app.h"
+#include "app/main_frame.h"
+#include "platform/qt/pane_text.h"
+#include "platform/qt/ui_services.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+class SilentUi : public hushwrite::UiServices {
+public:
+    hushwrite::MessageAnswer ShowMessage(std::string_view text, hushwrite::MessageButtons) override
+    {
+        std::fprintf(stderr, "message: %s\n", hushwrite::CoreMessage(text).toUtf8().constData());
+        return hushwrite::MessageAnswer::Ok;
+    }
+    hushwrite::MessageAnswer ShowMessageText(const QString& text, hushwrite::MessageButtons) override
+    {
+        std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
+        return hushwrite::MessageAnswer::Ok;
+    }
+    std::optional<QString> GetOpenFileName(QWidget*, const hushwrite::FileDialogRequest&) override { return {}; }
+    std::optional<hushwrite::ExportChoice> GetExportFile(QWidget*, const hushwrite::FileDialogRequest&,
+                                                         const hushwrite::CryptPatternList&) override
+    {
+        return {};
+    }
+    bool OpenDocument(const QString&) override { return false; }
+};
+
+// Lines of mixed Japanese and ASCII text, about `bytes` bytes in CP932.
+QString SampleText(std::size_t bytes)
+{
+    static const QString words[] = {QStringLiteral("暗号"), QStringLiteral("text "), QStringLiteral("パターン"),
+                                    QStringLiteral("clipboard "), QStringLiteral("変換"), QStringLiteral("123 ")};
+    std::mt19937 rng(1);
+    QString text;
+    std::size_t size = 0, line = 0;
+    while (size < bytes) {
+        const QString& word = words[rng() % 6];
+        text += word;
+        const std::size_t add = word.at(0).unicode() < 128 ? static_cast<std::size_t>(word.size())
+                                                          : 2 * static_cast<std::size_t>(word.size());
+        size += add;
+        line += add;
+        if (line > 60) {
+            text += QLatin1Char('\n');
+            size += 2;
+            line = 0;
+        }
+    }
+    return text;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    SilentUi ui;
+    hushwrite::CHushwriteApp app((folder.path() + QStringLiteral("/hushwrite")).toStdString(), ui);
+    app.InitInstance();
+    app.m_patternList.password = "benchmark password";
+    hushwrite::CMainFrame* frame = app.mainFrame();
+
+    for (const std::size_t mib : {std::size_t{4}, std::size_t{20}}) {
+        const QString text = SampleText(mib << 20);
+        std::vector<double> convert, setOnly, decipher;
+        for (int round = 0; round < 5; ++round) {
+            frame->GetInputPane()->setPlainText(text);
+            frame->GetOutputPane()->clear();
+            QElapsedTimer timer;
+            timer.start();
+            app.OnConvert();
+            QCoreApplication::processEvents();
+            convert.push_back(timer.nsecsElapsed() / 1e6);
+
+            const QString result = frame->GetOutputPane()->toPlainText();
+            frame->GetOutputPane()->clear();
+            timer.start();
+            frame->GetOutputPane()->setPlainText(result);
+            QCoreApplication::processEvents();
+            setOnly.push_back(timer.nsecsElapsed() / 1e6);
+
+            frame->GetInputPane()->setPlainText(result);
+            timer.start();
+            app.OnConvert();
+            QCoreApplication::processEvents();
+            decipher.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::printf("%2zu MiB text: convert %.1f ms, setting the result alone %.1f ms, ratio %.2f (goal <= 2); "
+                    "deciphering it back %.1f ms\n",
+                    mib, Median(convert), Median(setOnly), Median(convert) / Median(setOnly), Median(decipher));
+    }
+    app.ExitInstance(0);
+    return 0;
+}
