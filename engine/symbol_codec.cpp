@@ -212,9 +212,12 @@ void FourPairs(const Width1PairLookup& lookup, const unsigned char* p, std::uint
 
 // Walks the symbol text run by run (the stretches between CR, LF and space)
 // and hands out bytes in chunks; symbols are found by `Lookup` (above).
+// With `guessRuns` (no symbol holds CR, LF or space) a run as long as the
+// last one, ending where that one did, is decoded without a scan first: a
+// skipped byte inside it would be no symbol, so a clean decoding proves it.
 template <class Lookup>
-bool DecodeRuns(std::string_view text, std::size_t width, const Lookup& lookup, SymbolDecoder::ChunkSink sink,
-                void* context)
+bool DecodeRuns(std::string_view text, std::size_t width, const Lookup& lookup, bool guessRuns,
+                SymbolDecoder::ChunkSink sink, void* context)
 {
     constexpr std::size_t kChunk = SymbolDecoder::kChunk;
     unsigned char buffer[kChunk];
@@ -251,11 +254,45 @@ bool DecodeRuns(std::string_view text, std::size_t width, const Lookup& lookup, 
         return filled < kChunk || flush();
     };
     auto symbolAt = [&](const unsigned char* at) { return at < fastEnd ? lookup.Fast(at) : lookup.Exact(at); };
+    // Whole pairs from `from` while the next pair starts at or before `last`
+    // and the chunk has room: the hot loop. Four bytes at a time, then one.
+    const std::size_t pairWidth = 2 * width;
+    auto pairs = [&](const unsigned char*& from, const unsigned char* last, unsigned char*& out,
+                     std::uint64_t& error) {
+        unsigned char* const outEnd = buffer + kChunk;
+        while (last - from >= static_cast<std::ptrdiff_t>(3 * pairWidth) && outEnd - out >= 4) {
+            FourPairs(lookup, from, error, out);
+            out += 4;
+            from += 4 * pairWidth;
+        }
+        while (from <= last && out < outEnd) {
+            *out++ = static_cast<unsigned char>(lookup.Pair(from, error));
+            from += pairWidth;
+        }
+    };
+    std::size_t guess = 0;
 
     while (p < end) {
         while (p < end && IsSkipped(*p))
             ++p;
+        if (guess > 0 && static_cast<std::size_t>(end - p) > guess && IsSkipped(p[guess]) &&
+            p + guess - width < fastEnd && (kChunk - filled) * pairWidth >= guess) {
+            const unsigned char* from = p;
+            unsigned char* out = buffer + filled;
+            std::uint64_t error = 0;
+            pairs(from, p + guess - pairWidth, out, error);
+            if (!lookup.Failed(error)) {
+                filled = static_cast<std::size_t>(out - buffer);
+                p = from;
+                if (filled == kChunk && !flush())
+                    return false;
+                continue;
+            }
+            // Not the same shape after all: what was written is overwritten below.
+        }
         const unsigned char* const runEnd = FindSkipped(p, end);
+        const std::size_t runLength = static_cast<std::size_t>(runEnd - p);
+        guess = guessRuns && carried == 0 && !hasHigh && runLength % pairWidth == 0 ? runLength : 0;
         if (carried > 0) {
             const std::size_t take = std::min(width - carried, static_cast<std::size_t>(runEnd - p));
             std::memcpy(carry.data() + carried, p, take);
@@ -273,27 +310,14 @@ bool DecodeRuns(std::string_view text, std::size_t width, const Lookup& lookup, 
             p += width;
         }
         if (!hasHigh) {
-            const std::size_t pairWidth = 2 * width;
             while (static_cast<std::size_t>(runEnd - p) >= pairWidth) {
-                // Whole pairs whose second symbol may still be read 8 bytes
-                // wide, as many as the chunk takes: the hot loop.
+                // Whole pairs whose second symbol may still be read 8 bytes wide.
                 const std::ptrdiff_t reach = std::min(runEnd - p - static_cast<std::ptrdiff_t>(pairWidth),
                                                       fastEnd - p - static_cast<std::ptrdiff_t>(width) - 1);
                 if (reach >= 0) {
-                    const unsigned char* const last = p + reach;
                     unsigned char* out = buffer + filled;
-                    unsigned char* const outEnd = buffer + kChunk;
                     std::uint64_t error = 0;
-                    // Four bytes at a time while they fit, then one by one.
-                    while (last - p >= static_cast<std::ptrdiff_t>(3 * pairWidth) && outEnd - out >= 4) {
-                        FourPairs(lookup, p, error, out);
-                        out += 4;
-                        p += 4 * pairWidth;
-                    }
-                    while (p <= last && out < outEnd) {
-                        *out++ = static_cast<unsigned char>(lookup.Pair(p, error));
-                        p += pairWidth;
-                    }
+                    pairs(p, p + reach, out, error);
                     if (lookup.Failed(error))
                         bad |= kInvalid;
                     filled = static_cast<std::size_t>(out - buffer);
@@ -447,6 +471,9 @@ SymbolDecoder::SymbolDecoder(const CryptPattern& pattern)
     : pattern_(pattern), width_(static_cast<std::size_t>(pattern.symbolWidth()))
 {
     std::fill(std::begin(nibbles_), std::end(nibbles_), static_cast<std::uint16_t>(kInvalid));
+    guessRuns_ = std::none_of(pattern_.symbols().begin(), pattern_.symbols().end(), [](const std::string& symbol) {
+        return std::any_of(symbol.begin(), symbol.end(), [](char c) { return IsSkipped(static_cast<unsigned char>(c)); });
+    });
     if (width_ == 1) {
         // Highest index first, so that a repeated symbol keeps its smallest index.
         for (int k = CryptPattern::kSymbolCount - 1; k >= 0; --k)
@@ -526,14 +553,14 @@ bool SymbolDecoder::DecodeKeyed(std::string_view symbolText, ChunkSink sink, voi
     const std::uint64_t mask = w == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * w)) - 1;
     if (w > 4) {
         const KeyLookup<kTwoBytes, false> lookup{candidates_.data(), words_, nullptr, mask, 0, w, keyAt_};
-        return DecodeRuns(symbolText, w, lookup, sink, context);
+        return DecodeRuns(symbolText, w, lookup, guessRuns_, sink, context);
     }
     std::uint64_t pairs[256];
     for (std::size_t b = 0; b < 256; ++b)
         pairs[b] = words_[b >> 4] | (words_[b & 15] << (8 * w));
     const std::uint64_t pairMask = w == 4 ? ~std::uint64_t{0} : (std::uint64_t{1} << (16 * w)) - 1;
     const KeyLookup<kTwoBytes, true> lookup{candidates_.data(), words_, pairs, mask, pairMask, w, keyAt_};
-    return DecodeRuns(symbolText, w, lookup, sink, context);
+    return DecodeRuns(symbolText, w, lookup, guessRuns_, sink, context);
 }
 
 bool SymbolDecoder::Decode(std::string_view symbolText, ChunkSink sink, void* context) const
@@ -543,13 +570,13 @@ bool SymbolDecoder::Decode(std::string_view symbolText, ChunkSink sink, void* co
     if (width_ == 1) {
         // The pair table costs about as much to build as decoding 64 KiB.
         if (symbolText.size() < 256 * 1024)
-            return DecodeRuns(symbolText, 1, Width1Lookup{{}, nibbles_}, sink, context);
+            return DecodeRuns(symbolText, 1, Width1Lookup{{}, nibbles_}, guessRuns_, sink, context);
         std::vector<std::uint16_t> pairs(65536);
         for (std::size_t two = 0; two < pairs.size(); ++two) {
             const std::uint32_t high = nibbles_[two & 255], low = nibbles_[two >> 8];
             pairs[two] = static_cast<std::uint16_t>((high | low) & kInvalid ? kInvalid : (high << 4) | low);
         }
-        return DecodeRuns(symbolText, 1, Width1PairLookup{{{}, nibbles_}, pairs.data()}, sink, context);
+        return DecodeRuns(symbolText, 1, Width1PairLookup{{{}, nibbles_}, pairs.data()}, guessRuns_, sink, context);
     }
     if (keyBytes_ == 1)
         return DecodeKeyed<false>(symbolText, sink, context);
@@ -557,10 +584,10 @@ bool SymbolDecoder::Decode(std::string_view symbolText, ChunkSink sink, void* co
         return DecodeKeyed<true>(symbolText, sink, context);
     if (hashed_) {
         const std::uint64_t mask = width_ == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width_)) - 1;
-        return DecodeRuns(symbolText, width_, HashLookup<Slot>{{}, slots_.data(), multiplier_, mask, width_}, sink,
-                          context);
+        return DecodeRuns(symbolText, width_, HashLookup<Slot>{{}, slots_.data(), multiplier_, mask, width_},
+                          guessRuns_, sink, context);
     }
-    return DecodeRuns(symbolText, width_, PlainLookup{{}, &pattern_.symbols(), width_}, sink, context);
+    return DecodeRuns(symbolText, width_, PlainLookup{{}, &pattern_.symbols(), width_}, guessRuns_, sink, context);
 }
 
 bool SymbolDecoder::Decode(std::string_view symbolText, std::string& bytes) const

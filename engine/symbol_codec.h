@@ -65,6 +65,8 @@ private:
 
     const CryptPattern& pattern_;
     std::size_t width_;
+    // No symbol holds CR, LF or space, so none of them ever decodes.
+    bool guessRuns_ = false;
     // Width 1: the symbol index of each byte value, or kInvalid.
     std::uint16_t nibbles_[256];
     // Widths 2 to 8: each symbol as a little-endian word.
