@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -110,6 +111,26 @@ int main(int argc, char** argv)
                     "deciphering it back %.1f ms\n",
                     mib, Median(convert), Median(setOnly), Median(convert) / Median(setOnly), Median(decipher));
     }
+    // With 20 MiB in the lower pane: typing a character and paging through.
+    QPlainTextEdit* pane = frame->GetOutputPane();
+    QTextCursor end = pane->textCursor();
+    end.movePosition(QTextCursor::End);
+    pane->setTextCursor(end);
+    std::vector<double> typing, paging;
+    for (int round = 0; round < 20; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        pane->insertPlainText(QStringLiteral("x"));
+        QCoreApplication::processEvents();
+        typing.push_back(timer.nsecsElapsed() / 1e6);
+        timer.start();
+        QScrollBar* bar = pane->verticalScrollBar();
+        bar->setValue(round % 2 ? bar->maximum() : bar->maximum() / 2);
+        pane->viewport()->repaint();
+        paging.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("20 MiB in a pane: a typed character %.2f ms, a jump through the text %.2f ms (medians)\n",
+                Median(typing), Median(paging));
     app.ExitInstance(0);
     return 0;
 }
