@@ -210,11 +210,70 @@ void FourPairs(const Width1PairLookup& lookup, const unsigned char* p, std::uint
     std::memcpy(out, &four, 4);
 }
 
+// Whole pairs from `from` while the next pair starts at or before `last`
+// and `out` has room: the hot loop, four bytes at a time, then one. The
+// cursors are locals, and callers pass a local copy of the lookup, so that
+// the stores through `out` cannot make the compiler reload them.
+template <class Lookup>
+__attribute__((always_inline)) inline void DecodePairs(const Lookup& lookup, const unsigned char*& from, const unsigned char* last, unsigned char*& out,
+                 unsigned char* outEnd, std::uint64_t& error)
+{
+    const std::size_t pairWidth = 2 * lookup.width;
+    const unsigned char* p = from;
+    unsigned char* o = out;
+    std::uint64_t e = 0;
+    while (last - p >= static_cast<std::ptrdiff_t>(3 * pairWidth) && outEnd - o >= 4) {
+        FourPairs(lookup, p, e, o);
+        o += 4;
+        p += 4 * pairWidth;
+    }
+    while (p <= last && o < outEnd) {
+        *o++ = static_cast<unsigned char>(lookup.Pair(p, e));
+        p += pairWidth;
+    }
+    from = p;
+    out = o;
+    error |= e;
+}
+
+// Runs of `length` bytes, each followed by skipped bytes, for as long as the
+// text keeps that shape and `out` has room; returns whether any were read.
+// A skipped byte inside such a run would be no symbol, so a clean decoding
+// proves that the run ends where it was guessed to. Afterwards `from` is at
+// the next run, past the skipped bytes.
+template <class Lookup>
+bool DecodeSameRuns(const Lookup& lookupRef, std::size_t length, const unsigned char*& from, const unsigned char* end,
+                    const unsigned char* fastEnd, unsigned char*& out, unsigned char* outEnd)
+{
+    const Lookup lookup = lookupRef;
+    const std::size_t pairWidth = 2 * lookup.width;
+    const std::size_t perRun = length / pairWidth;
+    const unsigned char* p = from;
+    unsigned char* o = out;
+    bool any = false;
+    while (static_cast<std::size_t>(end - p) > length && IsSkipped(p[length]) && p + length - lookup.width < fastEnd &&
+           static_cast<std::size_t>(outEnd - o) >= perRun) {
+        const unsigned char* q = p;
+        unsigned char* w = o;
+        std::uint64_t error = 0;
+        DecodePairs(lookup, q, p + length - pairWidth, w, outEnd, error);
+        if (lookup.Failed(error))
+            break;
+        o = w;
+        p = q;
+        while (p < end && IsSkipped(*p))
+            ++p;
+        any = true;
+    }
+    from = p;
+    out = o;
+    return any;
+}
+
 // Walks the symbol text run by run (the stretches between CR, LF and space)
 // and hands out bytes in chunks; symbols are found by `Lookup` (above).
-// With `guessRuns` (no symbol holds CR, LF or space) a run as long as the
-// last one, ending where that one did, is decoded without a scan first: a
-// skipped byte inside it would be no symbol, so a clean decoding proves it.
+// With `guessRuns` (no symbol holds CR, LF or space) runs as long as the
+// last one are read by DecodeSameRuns without a scan for their end.
 template <class Lookup>
 bool DecodeRuns(std::string_view text, std::size_t width, const Lookup& lookup, bool guessRuns,
                 SymbolDecoder::ChunkSink sink, void* context)
@@ -254,41 +313,26 @@ bool DecodeRuns(std::string_view text, std::size_t width, const Lookup& lookup, 
         return filled < kChunk || flush();
     };
     auto symbolAt = [&](const unsigned char* at) { return at < fastEnd ? lookup.Fast(at) : lookup.Exact(at); };
-    // Whole pairs from `from` while the next pair starts at or before `last`
-    // and the chunk has room: the hot loop. Four bytes at a time, then one.
     const std::size_t pairWidth = 2 * width;
     auto pairs = [&](const unsigned char*& from, const unsigned char* last, unsigned char*& out,
                      std::uint64_t& error) {
-        unsigned char* const outEnd = buffer + kChunk;
-        while (last - from >= static_cast<std::ptrdiff_t>(3 * pairWidth) && outEnd - out >= 4) {
-            FourPairs(lookup, from, error, out);
-            out += 4;
-            from += 4 * pairWidth;
-        }
-        while (from <= last && out < outEnd) {
-            *out++ = static_cast<unsigned char>(lookup.Pair(from, error));
-            from += pairWidth;
-        }
+        const Lookup local = lookup;
+        DecodePairs(local, from, last, out, buffer + kChunk, error);
     };
     std::size_t guess = 0;
 
     while (p < end) {
         while (p < end && IsSkipped(*p))
             ++p;
-        if (guess > 0 && static_cast<std::size_t>(end - p) > guess && IsSkipped(p[guess]) &&
-            p + guess - width < fastEnd && (kChunk - filled) * pairWidth >= guess) {
-            const unsigned char* from = p;
+        if (guess > 0) {
             unsigned char* out = buffer + filled;
-            std::uint64_t error = 0;
-            pairs(from, p + guess - pairWidth, out, error);
-            if (!lookup.Failed(error)) {
-                filled = static_cast<std::size_t>(out - buffer);
-                p = from;
-                if (filled == kChunk && !flush())
-                    return false;
+            const bool any = DecodeSameRuns(lookup, guess, p, end, fastEnd, out, buffer + kChunk);
+            filled = static_cast<std::size_t>(out - buffer);
+            if (filled == kChunk && !flush())
+                return false;
+            if (any)
                 continue;
-            }
-            // Not the same shape after all: what was written is overwritten below.
+            // Not the same shape: a run that failed was not kept and is read below.
         }
         const unsigned char* const runEnd = FindSkipped(p, end);
         const std::size_t runLength = static_cast<std::size_t>(runEnd - p);
