@@ -107,52 +107,59 @@ void Rc4Crypt(Rc4State& state, std::size_t length, const unsigned char* input, u
         std::uint32_t x1 = S[(i + 2) & 255];
         // j is kept unmasked so that the chain from step to step is one add.
         std::uint32_t jsum = j;
-        while (length >= kBlock) {
+        // Few values live across the loop, so that none has to live on the
+        // stack, where it would add loads and stores to every block.
+        const unsigned char* const blocksEnd = input + length / kBlock * kBlock;
+        std::uint32_t* s = S + ((i + 1) & 255);
+        while (input != blocksEnd) {
             // The block's cells lie in one aligned run of S; only the reads
             // ahead into the next block wrap.
-            const std::uint32_t base = (i + 1) & 255;
-            std::uint32_t* s = S + base;
-            const std::uint32_t* next = S + ((base + kBlock) & 255);
-            const std::uint32_t minusFirst = 0u - (base + 1);
-            for (std::uint32_t half = 0; half < kBlock; half += 8) {
-                std::uint64_t ks = 0;
-#define HUSHWRITE_RC4_STEP(q)                                                           \
-                {                                                                       \
-                    const std::uint32_t k = half + (q);                                 \
-                    const std::uint32_t x = x0;                                         \
-                    x0 = x1;                                                            \
-                    x1 = k + 2 < kBlock ? s[k + 2] : next[k + 2 - kBlock];              \
-                    jsum += x;                                                          \
-                    const std::uint32_t jm = jsum & 255;                                \
-                    const std::uint32_t y = S[jm];                                      \
-                    S[jm] = x;                                                          \
-                    s[k] = y;                                                           \
-                    if (__builtin_expect(static_cast<std::uint8_t>(jm + minusFirst - k) < 2, 0)) { \
-                        x0 = S[(base + k + 1) & 255];                                   \
-                        x1 = S[(base + k + 2) & 255];                                   \
-                        __asm__("" : "+r"(x0), "+r"(x1));                               \
-                    }                                                                   \
-                    ks |= static_cast<std::uint64_t>(S[(x + y) & 255]) << (8 * (q));    \
-                }
-                HUSHWRITE_RC4_STEP(0)
-                HUSHWRITE_RC4_STEP(1)
-                HUSHWRITE_RC4_STEP(2)
-                HUSHWRITE_RC4_STEP(3)
-                HUSHWRITE_RC4_STEP(4)
-                HUSHWRITE_RC4_STEP(5)
-                HUSHWRITE_RC4_STEP(6)
-                HUSHWRITE_RC4_STEP(7)
-#undef HUSHWRITE_RC4_STEP
-                std::uint64_t data;
-                std::memcpy(&data, input, 8);
-                data ^= ks;
-                std::memcpy(output, &data, 8);
-                input += 8;
-                output += 8;
+            const std::uint32_t minusFirst = static_cast<std::uint32_t>(S - s) - 1;
+            auto cell = [&](std::uint32_t k) -> std::uint32_t& { return S[(k - minusFirst - 1) & 255]; };
+            std::uint64_t ks = 0;
+#define HUSHWRITE_RC4_STEP(k)                                                            \
+            {                                                                            \
+                const std::uint32_t x = x0;                                              \
+                x0 = x1;                                                                 \
+                x1 = (k) + 2 < kBlock ? s[(k) + 2] : cell((k) + 2);                      \
+                jsum += x;                                                               \
+                const std::uint32_t jm = jsum & 255;                                     \
+                const std::uint32_t y = S[jm];                                           \
+                S[jm] = x;                                                               \
+                s[k] = y;                                                                \
+                if (__builtin_expect(static_cast<std::uint8_t>(jm + minusFirst - (k)) < 2, 0)) { \
+                    x0 = cell((k) + 1);                                                  \
+                    x1 = cell((k) + 2);                                                  \
+                    __asm__("" : "+r"(x0), "+r"(x1));                                    \
+                }                                                                        \
+                ks |= static_cast<std::uint64_t>(S[(x + y) & 255]) << (8 * ((k) & 7));   \
             }
-            length -= kBlock;
-            i = (base + kBlock - 1) & 255;
+#define HUSHWRITE_RC4_WORD(first)                                                        \
+            HUSHWRITE_RC4_STEP((first) + 0)                                              \
+            HUSHWRITE_RC4_STEP((first) + 1)                                              \
+            HUSHWRITE_RC4_STEP((first) + 2)                                              \
+            HUSHWRITE_RC4_STEP((first) + 3)                                              \
+            HUSHWRITE_RC4_STEP((first) + 4)                                              \
+            HUSHWRITE_RC4_STEP((first) + 5)                                              \
+            HUSHWRITE_RC4_STEP((first) + 6)                                              \
+            HUSHWRITE_RC4_STEP((first) + 7)                                              \
+            {                                                                            \
+                std::uint64_t data;                                                      \
+                std::memcpy(&data, input + (first), 8);                                  \
+                data ^= ks;                                                              \
+                std::memcpy(output + (first), &data, 8);                                 \
+                ks = 0;                                                                  \
+            }
+            HUSHWRITE_RC4_WORD(0)
+            HUSHWRITE_RC4_WORD(8)
+#undef HUSHWRITE_RC4_WORD
+#undef HUSHWRITE_RC4_STEP
+            input += kBlock;
+            output += kBlock;
+            s = &cell(kBlock);
         }
+        i = static_cast<std::uint32_t>(s - S + 255) & 255;
+        length %= kBlock;
         j = jsum & 255;
     }
 
