@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hushwrite {
 
 // The keystream is gathered eight bytes to a word, first byte lowest.
@@ -30,6 +34,52 @@ inline unsigned char NextByte(std::uint32_t* S, std::uint32_t& i, std::uint32_t&
     S[j] = x;
     return static_cast<unsigned char>(S[(x + y) & 255]);
 }
+
+// Eight keystream bytes, gathered one per step and XOR-ed onto eight bytes
+// of text at once.
+#if defined(__SSE2__)
+// The vector unit gathers them (a cell's low 16 bits into a lane, packed to
+// bytes at the end), which leaves the integer units to the swaps.
+class KeystreamWord {
+public:
+    template <int Lane>
+    void Put(const std::uint32_t& cell)
+    {
+        std::uint16_t low;
+        std::memcpy(&low, &cell, 2);
+        lanes_ = _mm_insert_epi16(lanes_, low, Lane);
+    }
+    void XorInto(const unsigned char* input, unsigned char* output)
+    {
+        const __m128i text = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(input));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(output), _mm_xor_si128(text, _mm_packus_epi16(lanes_, lanes_)));
+        lanes_ = _mm_setzero_si128();
+    }
+
+private:
+    __m128i lanes_ = _mm_setzero_si128();
+};
+#else
+class KeystreamWord {
+public:
+    template <int Lane>
+    void Put(const std::uint32_t& cell)
+    {
+        word_ |= static_cast<std::uint64_t>(cell) << (8 * Lane);
+    }
+    void XorInto(const unsigned char* input, unsigned char* output)
+    {
+        std::uint64_t text;
+        std::memcpy(&text, input, 8);
+        text ^= word_;
+        std::memcpy(output, &text, 8);
+        word_ = 0;
+    }
+
+private:
+    std::uint64_t word_ = 0;
+};
+#endif
 
 }  // namespace
 
@@ -116,7 +166,7 @@ void Rc4Crypt(Rc4State& state, std::size_t length, const unsigned char* input, u
             // ahead into the next block wrap.
             const std::uint32_t minusFirst = static_cast<std::uint32_t>(S - s) - 1;
             auto cell = [&](std::uint32_t k) -> std::uint32_t& { return S[(k - minusFirst - 1) & 255]; };
-            std::uint64_t ks = 0;
+            KeystreamWord ks;
 #define HUSHWRITE_RC4_STEP(k)                                                            \
             {                                                                            \
                 const std::uint32_t x = x0;                                              \
@@ -132,7 +182,7 @@ void Rc4Crypt(Rc4State& state, std::size_t length, const unsigned char* input, u
                     x1 = cell((k) + 2);                                                  \
                     __asm__("" : "+r"(x0), "+r"(x1));                                    \
                 }                                                                        \
-                ks |= static_cast<std::uint64_t>(S[(x + y) & 255]) << (8 * ((k) & 7));   \
+                ks.Put<(k) & 7>(S[(x + y) & 255]);                                       \
             }
 #define HUSHWRITE_RC4_WORD(first)                                                        \
             HUSHWRITE_RC4_STEP((first) + 0)                                              \
@@ -143,13 +193,7 @@ void Rc4Crypt(Rc4State& state, std::size_t length, const unsigned char* input, u
             HUSHWRITE_RC4_STEP((first) + 5)                                              \
             HUSHWRITE_RC4_STEP((first) + 6)                                              \
             HUSHWRITE_RC4_STEP((first) + 7)                                              \
-            {                                                                            \
-                std::uint64_t data;                                                      \
-                std::memcpy(&data, input + (first), 8);                                  \
-                data ^= ks;                                                              \
-                std::memcpy(output + (first), &data, 8);                                 \
-                ks = 0;                                                                  \
-            }
+            ks.XorInto(input + (first), output + (first));
             HUSHWRITE_RC4_WORD(0)
             HUSHWRITE_RC4_WORD(8)
 #undef HUSHWRITE_RC4_WORD
