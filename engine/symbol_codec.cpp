@@ -442,16 +442,21 @@ char* SymbolEncoder::EncodeFixed(const unsigned char* bytes, std::size_t count, 
         const unsigned char* b = bytes + pos;
         std::size_t k = 0;
         if (PairWidth == 2) {
-            // Four bytes' symbols gathered into one word and stored at once.
-            auto entry = [table](unsigned char value) {
+            // Eight bytes read at once, their symbols stored as two words.
+            auto entry = [table](std::uint64_t value) {
                 std::uint16_t e;
-                std::memcpy(&e, table + value * 2, 2);
+                std::memcpy(&e, table + (value & 255) * 2, 2);
                 return std::uint64_t{e};
             };
-            for (; k + 4 < n; k += 4) {
-                const std::uint64_t word = entry(b[k]) | (entry(b[k + 1]) << 16) | (entry(b[k + 2]) << 32) |
-                                           (entry(b[k + 3]) << 48);
-                std::memcpy(out + k * 2, &word, 8);
+            for (; k + 8 < n; k += 8) {
+                std::uint64_t eight;
+                std::memcpy(&eight, b + k, 8);
+                const std::uint64_t low = entry(eight) | (entry(eight >> 8) << 16) | (entry(eight >> 16) << 32) |
+                                          (entry(eight >> 24) << 48);
+                const std::uint64_t high = entry(eight >> 32) | (entry(eight >> 40) << 16) |
+                                           (entry(eight >> 48) << 32) | (entry(eight >> 56) << 48);
+                std::memcpy(out + k * 2, &low, 8);
+                std::memcpy(out + k * 2 + 8, &high, 8);
             }
         }
         // A padded entry is stored whole and its tail overwritten by the
