@@ -143,10 +143,12 @@ void CryptPattern::AppendEncrypted(std::string_view password, std::string_view t
     const std::size_t start = out.size();
     out.resize(start + size);
     char* o = out.data() + start;
-    for (std::size_t done = 0; done < text.size(); ++done) {
-        unsigned char c;
-        Rc4Crypt(state, 1, in + done, &c);
-        o = encoder.Encode(&c, 1, o);
+    unsigned char cipher[256];
+    for (std::size_t done = 0; done < text.size();) {
+        const std::size_t n = std::min(sizeof cipher, text.size() - done);
+        Rc4Crypt(state, n, in + done, cipher);
+        o = encoder.Encode(cipher, n, o);
+        done += n;
     }
 }
 

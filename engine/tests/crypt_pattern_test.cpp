@@ -134,6 +134,22 @@ TEST(CryptPattern, DecryptCutsAtTheFirstNulAndFailsOnLeadingNul)
     EXPECT_EQ(pattern.Decrypt("pw", " \r\n  \r\n"), "");
 }
 
+// Symbols over a kilobyte wide are encoded straight into the output rather
+// than through the slices in cache.
+TEST(CryptPattern, VeryWideSymbolsRoundTrip)
+{
+    std::string text;
+    for (int k = 0; k < 16; ++k)
+        text += (k ? "," : "") + std::string(1100, static_cast<char>('a' + k));
+    CryptPattern pattern;
+    ASSERT_EQ(pattern.Build("wide", text), 1);
+    std::mt19937 rng(8);
+    const std::string plain = test::RandomBytes(rng, 600);
+    const std::string symbols = pattern.Encrypt("pw", plain);
+    EXPECT_EQ(symbols.size(), pattern.EncodedSize(plain.size()));
+    EXPECT_EQ(pattern.Decrypt("pw", symbols), plain);
+}
+
 // The text is deciphered piece by piece: a NUL far in still cuts it, and an
 // unknown symbol after the NUL still fails the whole text.
 TEST(CryptPattern, LongTextCutsAtALateNulAndStillChecksTheRest)
