@@ -1,6 +1,7 @@
 #include "dialogs/options_dlg.h"
 
 #include "dialogs/decimal_text.h"
+#include "dialogs/dialog_buttons.h"
 #include "dialogs/dialog_texts.h"
 #include "dialogs/up_down_edit.h"
 #include "platform/qt/ui_services.h"
@@ -34,11 +35,7 @@ COptionsDlg::COptionsDlg(QWidget* parent, ConversionOptions& options, UiServices
     setModal(true);
 
     // Created in tab order.
-    auto* ok = new QPushButton(Tr(dialog_text::kOk), this);
-    ok->setObjectName(QStringLiteral("okButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(Tr(dialog_text::kCancel), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
+    const auto [ok, cancel] = MakeDialogButtons(this, Tr(dialog_text::kOk), Tr(dialog_text::kCancel));
     m_autoCopy = new QCheckBox(Tr(dialog_text::kAutoCopy), this);
     m_autoCopy->setObjectName(QStringLiteral("check1011"));
     auto* wrapLabel = new QLabel(Tr(dialog_text::kWrapWidth), this);
@@ -50,8 +47,6 @@ COptionsDlg::COptionsDlg(QWidget* parent, ConversionOptions& options, UiServices
     m_goTop = new QCheckBox(Tr(dialog_text::kGoTop), this);
     m_goTop->setObjectName(QStringLiteral("check1014"));
 
-    connect(ok, &QPushButton::clicked, this, &COptionsDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &COptionsDlg::reject);
 
     auto* wrapRow = new QHBoxLayout;
     wrapRow->setSpacing(2);

@@ -1,5 +1,6 @@
 #include "dialogs/password_dlg.h"
 
+#include "dialogs/dialog_buttons.h"
 #include "dialogs/dialog_texts.h"
 #include "library/crypt_pattern_list.h"
 #include "platform/qt/pane_text.h"
@@ -23,19 +24,13 @@ CPasswordDlg::CPasswordDlg(QWidget* parent, CryptPatternList& library, UiService
     setModal(true);
 
     // Created in tab order.
-    auto* ok = new QPushButton(Tr(dialog_text::kOk), this);
-    ok->setObjectName(QStringLiteral("okButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(Tr(dialog_text::kCancel), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
+    const auto [ok, cancel] = MakeDialogButtons(this, Tr(dialog_text::kOk), Tr(dialog_text::kCancel));
     auto* group = new QGroupBox(Tr(dialog_text::kPasswordGroup), this);
     m_password = new QLineEdit(group);
     m_password->setObjectName(QStringLiteral("edit1003"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMinimumWidth(m_password->fontMetrics().averageCharWidth() * 32);
 
-    connect(ok, &QPushButton::clicked, this, &CPasswordDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CPasswordDlg::reject);
 
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(m_password);

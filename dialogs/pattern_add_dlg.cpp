@@ -1,5 +1,6 @@
 #include "dialogs/pattern_add_dlg.h"
 
+#include "dialogs/dialog_buttons.h"
 #include "dialogs/dialog_texts.h"
 #include "engine/crypt_pattern.h"
 #include "library/crypt_pattern_list.h"
@@ -58,11 +59,7 @@ CPatternAddDlg::CPatternAddDlg(QWidget* parent, CryptPatternList& library, UiSer
     setModal(true);
 
     // Created in tab order.
-    auto* add = new QPushButton(Tr(dialog_text::kAdd), this);
-    add->setObjectName(QStringLiteral("okButton"));
-    add->setDefault(true);
-    auto* cancel = new QPushButton(Tr(dialog_text::kCancel), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
+    const auto [add, cancel] = MakeDialogButtons(this, Tr(dialog_text::kAdd), Tr(dialog_text::kCancel));
     auto* nameLabel = new QLabel(Tr(dialog_text::kPatternName), this);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("edit1006"));
@@ -78,8 +75,6 @@ CPatternAddDlg::CPatternAddDlg(QWidget* parent, CryptPatternList& library, UiSer
     auto* howTo = new QLabel(Tr(dialog_text::kPatternHowTo), this);
     auto* group = new QGroupBox(Tr(dialog_text::kPatternDetailGroup), this);
 
-    connect(add, &QPushButton::clicked, this, &CPatternAddDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CPatternAddDlg::reject);
 
     auto* fields = new QVBoxLayout(group);
     fields->addWidget(nameLabel);
