@@ -2,14 +2,11 @@
 #include "engine/crypt_converter.h"
 #include "library/crypt_pattern_list.h"
 #include "platform/profile.h"
+#include "tests/temp_folder.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hushwrite::cli {
@@ -17,27 +14,11 @@ namespace {
 
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/hushwrite-cli-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-        WriteFile("pw", "secret\n");
-    }
-    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+    void SetUp() override { WriteFile("pw", "secret\n"); }
 
-    std::string PathOf(const std::string& name) const { return folder + "/" + name; }
-    void WriteFile(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(PathOf(name), std::ios::binary) << bytes;
-    }
-    std::string ReadFile(const std::string& name) const
-    {
-        std::ifstream file(PathOf(name), std::ios::binary);
-        std::stringstream s;
-        s << file.rdbuf();
-        return s.str();
-    }
+    std::string PathOf(const std::string& name) const { return folder.File(name); }
+    void WriteFile(const std::string& name, const std::string& bytes) const { folder.Write(name, bytes); }
+    std::string ReadFile(const std::string& name) const { return folder.Read(name); }
 
     // Runs the command with `input` on standard input.
     int Run(std::vector<std::string> args, const std::string& input)
@@ -58,7 +39,7 @@ protected:
             ++asked;
             return typedPassword;
         };
-        io.programFolder = folder;
+        io.programFolder = folder.path();
         return cli::Run(args, io);
     }
     int RunWithPassword(std::vector<std::string> args, const std::string& input)
@@ -67,7 +48,7 @@ protected:
         return Run(args, input);
     }
 
-    std::string folder;
+    test::TempFolder folder;
     std::string out, err;
     std::optional<std::string> typedPassword;
     int asked = 0;
