@@ -107,9 +107,11 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents();
             decipher.push_back(timer.nsecsElapsed() / 1e6);
         }
-        std::printf("%2zu MiB text: convert %.1f ms, setting the result alone %.1f ms, ratio %.2f (goal <= 2); "
+        // The goal is set for 4 MiB; 20 MiB only has to stay usable.
+        std::printf("%2zu MiB text: convert %.1f ms, setting the result alone %.1f ms, ratio %.2f%s; "
                     "deciphering it back %.1f ms\n",
-                    mib, Median(convert), Median(setOnly), Median(convert) / Median(setOnly), Median(decipher));
+                    mib, Median(convert), Median(setOnly), Median(convert) / Median(setOnly),
+                    mib == 4 ? " (goal <= 2)" : "", Median(decipher));
     }
     // With 20 MiB in the lower pane: typing a character and paging through.
     QPlainTextEdit* pane = frame->GetOutputPane();
