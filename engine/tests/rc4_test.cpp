@@ -73,12 +73,14 @@ TEST(Rc4, MatchesRfc6229Vectors)
 
 // The unrolled loop resynchronises on odd chunk sizes and in-place use, and
 // agrees with the plain algorithm over long runs where j hits every window.
+// Chunks are short (head and tail only) or long (whole blocks), so the
+// blocks start at every alignment of i and cover a few hundred kilobytes.
 TEST(Rc4, ChunkedInPlaceMatchesPlainAlgorithm)
 {
     std::mt19937 rng(7);
     for (std::size_t keyLength : {1u, 3u, 16u, 255u, 256u, 300u}) {
         const std::string key = test::RandomBytes(rng, keyLength, 0, 255);
-        const std::string data = test::RandomBytes(rng, 20000, 0, 255);
+        const std::string data = test::RandomBytes(rng, 60000, 0, 255);
         PlainRc4 plain(key);
         std::string expected = data;
         for (auto& c : expected)
@@ -87,9 +89,11 @@ TEST(Rc4, ChunkedInPlaceMatchesPlainAlgorithm)
         Rc4State state;
         Rc4Init(state, key.size(), reinterpret_cast<const unsigned char*>(key.data()));
         std::string buffer = data;
-        std::uniform_int_distribution<std::size_t> chunk(0, 37);
+        std::uniform_int_distribution<std::size_t> shortChunk(0, 37);
+        std::uniform_int_distribution<std::size_t> longChunk(38, 5000);
         for (std::size_t done = 0; done < buffer.size();) {
-            const std::size_t n = std::min(chunk(rng), buffer.size() - done);
+            const std::size_t wanted = rng() % 2 ? shortChunk(rng) : longChunk(rng);
+            const std::size_t n = std::min(wanted, buffer.size() - done);
             auto* p = reinterpret_cast<unsigned char*>(buffer.data() + done);
             Rc4Crypt(state, n, p, p);
             done += n;
