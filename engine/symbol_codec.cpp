@@ -1,5 +1,7 @@
 #include "engine/symbol_codec.h"
 
+#include "engine/width1_encoder.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -414,6 +416,11 @@ SymbolEncoder::SymbolEncoder(const CryptPattern& pattern)
         std::memcpy(entry, symbols[b >> 4].data(), width_);
         std::memcpy(entry + width_, symbols[b & 15].data(), width_);
     }
+    if (width_ == 1 && detail::CanEncodeWidth1Wide()) {
+        wide_ = true;
+        for (std::size_t k = 0; k < CryptPattern::kSymbolCount; ++k)
+            singles_[k] = static_cast<unsigned char>(symbols[k][0]);
+    }
 }
 
 std::size_t SymbolEncoder::EncodedSize(std::size_t count) const
@@ -441,7 +448,10 @@ char* SymbolEncoder::EncodeFixed(const unsigned char* bytes, std::size_t count, 
         const std::size_t n = std::min(perLine - inLine, count - pos);
         const unsigned char* b = bytes + pos;
         std::size_t k = 0;
-        if (PairWidth == 2) {
+        if (PairWidth == 2 && wide_ && n >= 16) {
+            detail::EncodeWidth1Wide(singles_, b, n, out);
+            k = n;
+        } else if (PairWidth == 2) {
             // Eight bytes read at once, their symbols stored as two words.
             auto entry = [table](std::uint64_t value) {
                 std::uint16_t e;
@@ -461,9 +471,11 @@ char* SymbolEncoder::EncodeFixed(const unsigned char* bytes, std::size_t count, 
         }
         // A padded entry is stored whole and its tail overwritten by the
         // next; the last one of the run is written at its own length.
-        for (; k + 1 < n; ++k)
-            std::memcpy(out + k * PairWidth, table + b[k] * Stride, Stride);
-        std::memcpy(out + (n - 1) * PairWidth, table + b[n - 1] * Stride, PairWidth);
+        if (k < n) {
+            for (; k + 1 < n; ++k)
+                std::memcpy(out + k * PairWidth, table + b[k] * Stride, Stride);
+            std::memcpy(out + (n - 1) * PairWidth, table + b[n - 1] * Stride, PairWidth);
+        }
         out += n * PairWidth;
         inLine += n;
         pos += n;

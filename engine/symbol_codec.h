@@ -36,6 +36,9 @@ private:
     // written with one store; wider pairs are copied at their own length.
     std::size_t stride_;
     std::vector<unsigned char> pairs_;
+    // Width 1 on processors with a byte shuffle: the sixteen symbols.
+    bool wide_ = false;
+    unsigned char singles_[CryptPattern::kSymbolCount] = {};
 };
 
 class SymbolDecoder {

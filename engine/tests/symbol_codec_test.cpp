@@ -163,7 +163,7 @@ TEST(SymbolCodec, FastPathsMatchPlainAlgorithm)
         }
         CryptPattern pattern;
         ASSERT_EQ(pattern.Build("r", text), 1);
-        pattern.wrapWidth = static_cast<int>(rng() % 40) - 5;
+        pattern.wrapWidth = static_cast<int>(rng() % 110) - 5;
         const std::string bytes = test::RandomBytes(rng, rng() % 200, 0, 255);
         const std::string encoded = Encode(pattern, bytes);
         ASSERT_EQ(encoded, ReferenceEncode(pattern, bytes));
