@@ -1,6 +1,6 @@
 #include "engine/symbol_codec.h"
 
-#include "engine/width1_encoder.h"
+#include "engine/width1_wide.h"
 
 #include <algorithm>
 #include <cstring>
@@ -90,6 +90,11 @@ struct Width1PairLookup : Width1Lookup {
         error |= value;
         return value;
     }
+};
+
+// Width 1 on processors that decode sixteen pairs at once (DecodePairs below).
+struct Width1WideLookup : Width1Lookup {
+    const detail::Width1DecodeTables* tables;
 };
 
 // Widths 2 to 8 where one byte, or two adjacent bytes, of a symbol tell the
@@ -238,6 +243,48 @@ __attribute__((always_inline)) inline void DecodePairs(const Lookup& lookup, con
     error |= e;
 }
 
+// Width 1, wide: groups of sixteen pairs at once, then the rest one by one.
+inline void DecodePairs(const Width1WideLookup& lookup, const unsigned char*& from, const unsigned char* last,
+                        unsigned char*& out, unsigned char* outEnd, std::uint64_t& error)
+{
+    if (from <= last && out < outEnd) {
+        const std::size_t pairs = std::min(static_cast<std::size_t>(last - from) / 2 + 1,
+                                           static_cast<std::size_t>(outEnd - out));
+        bool bad = false;
+        const std::size_t done = detail::DecodeWidth1Wide(*lookup.tables, from, pairs, out, bad);
+        from += 2 * done;
+        out += done;
+        if (bad)
+            error |= kInvalid;
+    }
+    DecodePairs<Width1Lookup>(lookup, from, last, out, outEnd, error);
+}
+
+// Lines of `length` symbols, each followed by CR LF, decoded many at once
+// where the lookup can; moves `p` and `o` past them and returns whether
+// there were any.
+template <class Lookup>
+bool WholeLines(const Lookup&, std::size_t, const unsigned char*&, const unsigned char*, unsigned char*&,
+                unsigned char*)
+{
+    return false;
+}
+
+inline bool WholeLines(const Width1WideLookup& lookup, std::size_t length, const unsigned char*& p,
+                       const unsigned char* end, unsigned char*& o, unsigned char* outEnd)
+{
+    if (length < 32 || length % 2 != 0)
+        return false;
+    const std::size_t lines = std::min(static_cast<std::size_t>(end - p) / (length + 2),
+                                       static_cast<std::size_t>(outEnd - o) / (length / 2));
+    if (lines == 0)
+        return false;
+    const std::size_t done = detail::DecodeWidth1Lines(*lookup.tables, p, length, lines, o);
+    p += done * (length + 2);
+    o += done * (length / 2);
+    return done > 0;
+}
+
 // Runs of `length` bytes, each followed by skipped bytes, for as long as the
 // text keeps that shape and `out` has room; returns whether any were read.
 // A skipped byte inside such a run would be no symbol, so a clean decoding
@@ -253,8 +300,12 @@ bool DecodeSameRuns(const Lookup& lookupRef, std::size_t length, const unsigned 
     const unsigned char* p = from;
     unsigned char* o = out;
     bool any = false;
-    while (static_cast<std::size_t>(end - p) > length && IsSkipped(p[length]) && p + length - lookup.width < fastEnd &&
-           static_cast<std::size_t>(outEnd - o) >= perRun) {
+    for (;;) {
+        if (WholeLines(lookup, length, p, end, o, outEnd))
+            any = true;
+        if (!(static_cast<std::size_t>(end - p) > length && IsSkipped(p[length]) &&
+              p + length - lookup.width < fastEnd && static_cast<std::size_t>(outEnd - o) >= perRun))
+            break;
         const unsigned char* q = p;
         unsigned char* w = o;
         std::uint64_t error = 0;
@@ -539,6 +590,12 @@ SymbolDecoder::SymbolDecoder(const CryptPattern& pattern)
         // Highest index first, so that a repeated symbol keeps its smallest index.
         for (int k = CryptPattern::kSymbolCount - 1; k >= 0; --k)
             nibbles_[static_cast<unsigned char>(pattern_.symbols()[k][0])] = static_cast<std::uint16_t>(k);
+        if (detail::CanDecodeWidth1Wide()) {
+            unsigned char singles[CryptPattern::kSymbolCount];
+            for (int k = 0; k < CryptPattern::kSymbolCount; ++k)
+                singles[k] = static_cast<unsigned char>(pattern_.symbols()[k][0]);
+            wideTables_ = std::make_unique<detail::Width1DecodeTables>(singles);
+        }
     } else if (width_ <= 8) {
         for (int k = 0; k < CryptPattern::kSymbolCount; ++k)
             std::memcpy(&words_[k], pattern_.symbols()[k].data(), width_);
@@ -629,6 +686,9 @@ bool SymbolDecoder::Decode(std::string_view symbolText, ChunkSink sink, void* co
     if (width_ == 0)
         return false;
     if (width_ == 1) {
+        if (wideTables_)
+            return DecodeRuns(symbolText, 1, Width1WideLookup{{{}, nibbles_}, wideTables_.get()}, guessRuns_, sink,
+                              context);
         // The pair table costs about as much to build as decoding 64 KiB.
         if (symbolText.size() < 256 * 1024)
             return DecodeRuns(symbolText, 1, Width1Lookup{{}, nibbles_}, guessRuns_, sink, context);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "engine/crypt_pattern.h"
+#include "engine/width1_wide.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,8 +72,10 @@ private:
     std::size_t width_;
     // No symbol holds CR, LF or space, so none of them ever decodes.
     bool guessRuns_ = false;
-    // Width 1: the symbol index of each byte value, or kInvalid.
+    // Width 1: the symbol index of each byte value, or kInvalid; and the
+    // tables of the wide decoder where the processor has one.
     std::uint16_t nibbles_[256];
+    std::unique_ptr<detail::Width1DecodeTables> wideTables_;
     // Widths 2 to 8: each symbol as a little-endian word.
     std::uint64_t words_[CryptPattern::kSymbolCount] = {};
     // Where in a symbol one byte (keyBytes_ 1) or two adjacent bytes (2)
