@@ -97,18 +97,29 @@ struct Width1WideLookup : Width1Lookup {
     const detail::Width1DecodeTables* tables;
 };
 
+// A symbol width known when compiling (strides and offsets become
+// constants), or 0 for one known when running.
+template <std::size_t kWidth>
+struct FixedWidth {
+    static constexpr std::size_t width = kWidth;
+};
+template <>
+struct FixedWidth<0> {
+    std::size_t width;
+};
+
 // Widths 2 to 8 where one byte, or two adjacent bytes, of a symbol tell the
 // pattern's symbols apart: that key indexes a table of candidates, and the
 // candidate is then compared with the whole text. When a pair fits in a
 // word (widths up to 4), both symbols are compared at once.
-template <bool kTwoBytes, bool kPairInWord>
-struct KeyLookup {
+template <bool kTwoBytes, bool kPairInWord, std::size_t kWidth = 0>
+struct KeyLookup : FixedWidth<kWidth> {
+    using FixedWidth<kWidth>::width;
     const std::uint8_t* candidates;
     const std::uint64_t* symbols;  // each symbol as a word
     const std::uint64_t* pairs;    // kPairInWord: both symbols of each byte
     std::uint64_t mask;            // a symbol's bytes in a word
     std::uint64_t pairMask;        // a pair's bytes in a word
-    std::size_t width;
     std::size_t at;                // where the key starts in a symbol
 
     std::uint32_t Candidate(const unsigned char* p) const
@@ -260,18 +271,36 @@ inline void DecodePairs(const Width1WideLookup& lookup, const unsigned char*& fr
     DecodePairs<Width1Lookup>(lookup, from, last, out, outEnd, error);
 }
 
-// Lines of `length` symbols, each followed by CR LF, decoded many at once
-// where the lookup can; moves `p` and `o` past them and returns whether
-// there were any.
+// Lines of `length` symbols, each followed by CR LF: the usual shape, read
+// without looking for the end of each run; moves `p` and `o` past them and
+// returns whether there were any. `fastEnd` as in DecodeRuns.
 template <class Lookup>
-bool WholeLines(const Lookup&, std::size_t, const unsigned char*&, const unsigned char*, unsigned char*&,
-                unsigned char*)
+bool WholeLines(const Lookup& lookup, std::size_t length, const unsigned char*& p, const unsigned char* end,
+                const unsigned char* fastEnd, unsigned char*& o, unsigned char* outEnd)
 {
-    return false;
+    const std::size_t pairWidth = 2 * lookup.width;
+    const std::size_t perRun = length / pairWidth;
+    const unsigned char* q = p;
+    unsigned char* w = o;
+    while (static_cast<std::size_t>(end - q) >= length + 2 && q[length] == '\r' && q[length + 1] == '\n' &&
+           q + length - lookup.width < fastEnd && static_cast<std::size_t>(outEnd - w) >= perRun) {
+        const unsigned char* r = q;
+        unsigned char* x = w;
+        std::uint64_t error = 0;
+        DecodePairs(lookup, r, q + length - pairWidth, x, outEnd, error);
+        if (lookup.Failed(error))
+            break;
+        q += length + 2;
+        w += perRun;
+    }
+    const bool any = q != p;
+    p = q;
+    o = w;
+    return any;
 }
 
 inline bool WholeLines(const Width1WideLookup& lookup, std::size_t length, const unsigned char*& p,
-                       const unsigned char* end, unsigned char*& o, unsigned char* outEnd)
+                       const unsigned char* end, const unsigned char*, unsigned char*& o, unsigned char* outEnd)
 {
     if (length < 32 || length % 2 != 0)
         return false;
@@ -301,7 +330,7 @@ bool DecodeSameRuns(const Lookup& lookupRef, std::size_t length, const unsigned 
     unsigned char* o = out;
     bool any = false;
     for (;;) {
-        if (WholeLines(lookup, length, p, end, o, outEnd))
+        if (WholeLines(lookup, length, p, end, fastEnd, o, outEnd))
             any = true;
         if (!(static_cast<std::size_t>(end - p) > length && IsSkipped(p[length]) &&
               p + length - lookup.width < fastEnd && static_cast<std::size_t>(outEnd - o) >= perRun))
@@ -670,15 +699,27 @@ bool SymbolDecoder::DecodeKeyed(std::string_view symbolText, ChunkSink sink, voi
     const std::size_t w = width_;
     const std::uint64_t mask = w == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * w)) - 1;
     if (w > 4) {
-        const KeyLookup<kTwoBytes, false> lookup{candidates_.data(), words_, nullptr, mask, 0, w, keyAt_};
+        const KeyLookup<kTwoBytes, false> lookup{{w}, candidates_.data(), words_, nullptr, mask, 0, keyAt_};
         return DecodeRuns(symbolText, w, lookup, guessRuns_, sink, context);
     }
     std::uint64_t pairs[256];
     for (std::size_t b = 0; b < 256; ++b)
         pairs[b] = words_[b >> 4] | (words_[b & 15] << (8 * w));
     const std::uint64_t pairMask = w == 4 ? ~std::uint64_t{0} : (std::uint64_t{1} << (16 * w)) - 1;
-    const KeyLookup<kTwoBytes, true> lookup{candidates_.data(), words_, pairs, mask, pairMask, w, keyAt_};
-    return DecodeRuns(symbolText, w, lookup, guessRuns_, sink, context);
+    // Each width compiled on its own: the pair loops then step by constants.
+    auto decode = [&](auto fixed) {
+        const KeyLookup<kTwoBytes, true, decltype(fixed)::width> lookup{
+            {}, candidates_.data(), words_, pairs, mask, pairMask, keyAt_};
+        return DecodeRuns(symbolText, w, lookup, guessRuns_, sink, context);
+    };
+    switch (w) {
+    case 2:
+        return decode(FixedWidth<2>{});
+    case 3:
+        return decode(FixedWidth<3>{});
+    default:
+        return decode(FixedWidth<4>{});
+    }
 }
 
 bool SymbolDecoder::Decode(std::string_view symbolText, ChunkSink sink, void* context) const
