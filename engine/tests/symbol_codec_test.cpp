@@ -234,8 +234,13 @@ TEST(SymbolCodec, LongTextsMatchPlainAlgorithm)
             unknown.push_back(encoded);
             unknown.back()[at] = '\x01';
         }
-        const std::string* const symbolTexts[] = {&encoded,    &cut,        &halfPair,  &unknown[0],
-                                                  &unknown[1], &unknown[2], &unknown[3]};
+        // A line break far in that is a CR alone, and one that is CR LF LF.
+        const std::size_t breakAt = encoded.find("\r\n", encoded.size() / 2);
+        std::string loneCr = encoded, extraLf = encoded;
+        loneCr.erase(breakAt + 1, 1);
+        extraLf.insert(breakAt + 1, "\n");
+        const std::string* const symbolTexts[] = {&encoded,    &cut,        &halfPair,   &unknown[0], &unknown[1],
+                                                  &unknown[2], &unknown[3], &loneCr,     &extraLf};
         for (const std::string* symbolText : symbolTexts) {
             std::string fast, plain;
             const bool ok = pattern.DecodeSymbols(*symbolText, fast);
