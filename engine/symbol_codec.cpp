@@ -271,6 +271,21 @@ inline void DecodePairs(const Width1WideLookup& lookup, const unsigned char*& fr
     DecodePairs<Width1Lookup>(lookup, from, last, out, outEnd, error);
 }
 
+// The pairs of one run of `length` symbols at `p` into `o`, which moves past
+// them; false, and `o` unmoved, when a symbol is unknown.
+template <class Lookup>
+__attribute__((always_inline)) inline bool DecodeRun(const Lookup& lookup, std::size_t length, const unsigned char* p,
+                                                     unsigned char*& o, unsigned char* outEnd)
+{
+    unsigned char* w = o;
+    std::uint64_t error = 0;
+    DecodePairs(lookup, p, p + length - 2 * lookup.width, w, outEnd, error);
+    if (lookup.Failed(error))
+        return false;
+    o = w;
+    return true;
+}
+
 // Lines of `length` symbols, each followed by CR LF: the usual shape, read
 // without looking for the end of each run; moves `p` and `o` past them and
 // returns whether there were any. `fastEnd` as in DecodeRuns.
@@ -278,25 +293,13 @@ template <class Lookup>
 bool WholeLines(const Lookup& lookup, std::size_t length, const unsigned char*& p, const unsigned char* end,
                 const unsigned char* fastEnd, unsigned char*& o, unsigned char* outEnd)
 {
-    const std::size_t pairWidth = 2 * lookup.width;
-    const std::size_t perRun = length / pairWidth;
-    const unsigned char* q = p;
-    unsigned char* w = o;
-    while (static_cast<std::size_t>(end - q) >= length + 2 && q[length] == '\r' && q[length + 1] == '\n' &&
-           q + length - lookup.width < fastEnd && static_cast<std::size_t>(outEnd - w) >= perRun) {
-        const unsigned char* r = q;
-        unsigned char* x = w;
-        std::uint64_t error = 0;
-        DecodePairs(lookup, r, q + length - pairWidth, x, outEnd, error);
-        if (lookup.Failed(error))
-            break;
-        q += length + 2;
-        w += perRun;
-    }
-    const bool any = q != p;
-    p = q;
-    o = w;
-    return any;
+    const std::size_t perRun = length / (2 * lookup.width);
+    const unsigned char* const start = p;
+    while (static_cast<std::size_t>(end - p) >= length + 2 && p[length] == '\r' && p[length + 1] == '\n' &&
+           p + length - lookup.width < fastEnd && static_cast<std::size_t>(outEnd - o) >= perRun &&
+           DecodeRun(lookup, length, p, o, outEnd))
+        p += length + 2;
+    return p != start;
 }
 
 inline bool WholeLines(const Width1WideLookup& lookup, std::size_t length, const unsigned char*& p,
@@ -324,8 +327,7 @@ bool DecodeSameRuns(const Lookup& lookupRef, std::size_t length, const unsigned 
                     const unsigned char* fastEnd, unsigned char*& out, unsigned char* outEnd)
 {
     const Lookup lookup = lookupRef;
-    const std::size_t pairWidth = 2 * lookup.width;
-    const std::size_t perRun = length / pairWidth;
+    const std::size_t perRun = length / (2 * lookup.width);
     const unsigned char* p = from;
     unsigned char* o = out;
     bool any = false;
@@ -333,16 +335,10 @@ bool DecodeSameRuns(const Lookup& lookupRef, std::size_t length, const unsigned 
         if (WholeLines(lookup, length, p, end, fastEnd, o, outEnd))
             any = true;
         if (!(static_cast<std::size_t>(end - p) > length && IsSkipped(p[length]) &&
-              p + length - lookup.width < fastEnd && static_cast<std::size_t>(outEnd - o) >= perRun))
+              p + length - lookup.width < fastEnd && static_cast<std::size_t>(outEnd - o) >= perRun &&
+              DecodeRun(lookup, length, p, o, outEnd)))
             break;
-        const unsigned char* q = p;
-        unsigned char* w = o;
-        std::uint64_t error = 0;
-        DecodePairs(lookup, q, p + length - pairWidth, w, outEnd, error);
-        if (lookup.Failed(error))
-            break;
-        o = w;
-        p = q;
+        p += length;
         while (p < end && IsSkipped(*p))
             ++p;
         any = true;
