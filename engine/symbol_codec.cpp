@@ -309,7 +309,8 @@ inline bool WholeLines(const Width1WideLookup& lookup, std::size_t length, const
         return false;
     const std::size_t lines = std::min(static_cast<std::size_t>(end - p) / (length + 2),
                                        static_cast<std::size_t>(outEnd - o) / (length / 2));
-    if (lines == 0)
+    // Runs that end otherwise than in CR LF go the plain way at once.
+    if (lines == 0 || p[length] != '\r')
         return false;
     const std::size_t done = detail::DecodeWidth1Lines(*lookup.tables, p, length, lines, o);
     p += done * (length + 2);
@@ -468,6 +469,15 @@ bool DecodeRuns(std::string_view text, std::size_t width, const Lookup& lookup, 
     return filled == 0 || flush();
 }
 
+// The sixteen symbols of a width-1 pattern, as bytes.
+std::array<unsigned char, CryptPattern::kSymbolCount> SingleByteSymbols(const CryptPattern& pattern)
+{
+    std::array<unsigned char, CryptPattern::kSymbolCount> singles{};
+    for (std::size_t k = 0; k < singles.size(); ++k)
+        singles[k] = static_cast<unsigned char>(pattern.symbols()[k][0]);
+    return singles;
+}
+
 void AppendChunk(void* context, unsigned char* bytes, std::size_t count)
 {
     static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), count);
@@ -494,8 +504,7 @@ SymbolEncoder::SymbolEncoder(const CryptPattern& pattern)
     }
     if (width_ == 1 && detail::CanEncodeWidth1Wide()) {
         wide_ = true;
-        for (std::size_t k = 0; k < CryptPattern::kSymbolCount; ++k)
-            singles_[k] = static_cast<unsigned char>(symbols[k][0]);
+        singles_ = SingleByteSymbols(pattern);
     }
 }
 
@@ -525,7 +534,7 @@ char* SymbolEncoder::EncodeFixed(const unsigned char* bytes, std::size_t count, 
         const unsigned char* b = bytes + pos;
         std::size_t k = 0;
         if (PairWidth == 2 && wide_ && n >= 16) {
-            detail::EncodeWidth1Wide(singles_, b, n, out);
+            detail::EncodeWidth1Wide(singles_.data(), b, n, out);
             k = n;
         } else if (PairWidth == 2) {
             // Eight bytes read at once, their symbols stored as two words.
@@ -616,10 +625,7 @@ SymbolDecoder::SymbolDecoder(const CryptPattern& pattern)
         for (int k = CryptPattern::kSymbolCount - 1; k >= 0; --k)
             nibbles_[static_cast<unsigned char>(pattern_.symbols()[k][0])] = static_cast<std::uint16_t>(k);
         if (detail::CanDecodeWidth1Wide()) {
-            unsigned char singles[CryptPattern::kSymbolCount];
-            for (int k = 0; k < CryptPattern::kSymbolCount; ++k)
-                singles[k] = static_cast<unsigned char>(pattern_.symbols()[k][0]);
-            wideTables_ = std::make_unique<detail::Width1DecodeTables>(singles);
+            wideTables_ = std::make_unique<detail::Width1DecodeTables>(SingleByteSymbols(pattern_).data());
         }
     } else if (width_ <= 8) {
         for (int k = 0; k < CryptPattern::kSymbolCount; ++k)

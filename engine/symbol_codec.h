@@ -5,6 +5,7 @@
 #include "engine/crypt_pattern.h"
 #include "engine/width1_wide.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,7 +41,7 @@ private:
     std::vector<unsigned char> pairs_;
     // Width 1 on processors with a byte shuffle: the sixteen symbols.
     bool wide_ = false;
-    unsigned char singles_[CryptPattern::kSymbolCount] = {};
+    std::array<unsigned char, CryptPattern::kSymbolCount> singles_{};
 };
 
 class SymbolDecoder {
