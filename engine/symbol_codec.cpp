@@ -1,5 +1,6 @@
 #include "engine/symbol_codec.h"
 
+#include "engine/symbols_avx512.h"
 #include "engine/width1_wide.h"
 
 #include <algorithm>
@@ -95,6 +96,13 @@ struct Width1PairLookup : Width1Lookup {
 // Width 1 on processors that decode sixteen pairs at once (DecodePairs below).
 struct Width1WideLookup : Width1Lookup {
     const detail::Width1DecodeTables* tables;
+};
+
+// Widths 2 to 4 on processors that decode 64 symbols at once: `Scalar`
+// still finds the symbols cut by a skipped byte or near the text's end.
+template <class Scalar>
+struct WideLookup : Scalar {
+    const detail::WideSymbolTables* tables;
 };
 
 // A symbol width known when compiling (strides and offsets become
@@ -271,6 +279,22 @@ inline void DecodePairs(const Width1WideLookup& lookup, const unsigned char*& fr
     DecodePairs<Width1Lookup>(lookup, from, last, out, outEnd, error);
 }
 
+// Widths 2 to 4, wide: all the pairs at once.
+template <class Scalar>
+inline void DecodePairs(const WideLookup<Scalar>& lookup, const unsigned char*& from, const unsigned char* last,
+                        unsigned char*& out, unsigned char* outEnd, std::uint64_t& error)
+{
+    if (from > last || out >= outEnd)
+        return;
+    const std::size_t pairWidth = 2 * lookup.width;
+    const std::size_t pairs = std::min(static_cast<std::size_t>(last - from) / pairWidth + 1,
+                                       static_cast<std::size_t>(outEnd - out));
+    if (!detail::DecodeWideSymbols(*lookup.tables, from, pairs, out))
+        error |= kInvalid;
+    from += pairs * pairWidth;
+    out += pairs;
+}
+
 // The pairs of one run of `length` symbols at `p` into `o`, which moves past
 // them; false, and `o` unmoved, when a symbol is unknown.
 template <class Lookup>
@@ -315,6 +339,22 @@ inline bool WholeLines(const Width1WideLookup& lookup, std::size_t length, const
     const std::size_t done = detail::DecodeWidth1Lines(*lookup.tables, p, length, lines, o);
     p += done * (length + 2);
     o += done * (length / 2);
+    return done > 0;
+}
+
+template <class Scalar>
+inline bool WholeLines(const WideLookup<Scalar>& lookup, std::size_t length, const unsigned char*& p,
+                       const unsigned char* end, const unsigned char*, unsigned char*& o, unsigned char* outEnd)
+{
+    const std::size_t perRun = length / (2 * lookup.width);
+    const std::size_t lines = std::min(static_cast<std::size_t>(end - p) / (length + 2),
+                                       static_cast<std::size_t>(outEnd - o) / perRun);
+    // Runs that end otherwise than in CR LF go the plain way at once.
+    if (lines == 0 || p[length] != '\r')
+        return false;
+    const std::size_t done = detail::DecodeWideLines(*lookup.tables, p, length, lines, o);
+    p += done * (length + 2);
+    o += done * perRun;
     return done > 0;
 }
 
@@ -506,6 +546,8 @@ SymbolEncoder::SymbolEncoder(const CryptPattern& pattern)
         wide_ = true;
         singles_ = SingleByteSymbols(pattern);
     }
+    if (width_ >= 2 && width_ <= 4 && detail::CanCodeWideSymbols())
+        wideTables_ = std::make_unique<detail::WideEncoderTables>(symbols, bytesPerLine_);
 }
 
 std::size_t SymbolEncoder::EncodedSize(std::size_t count) const
@@ -591,6 +633,8 @@ char* SymbolEncoder::Encode(const unsigned char* bytes, std::size_t count, char*
 {
     if (count == 0)
         return out;
+    if (wideTables_)
+        return detail::EncodeWideSymbols(*wideTables_, bytes, count, inLine_, out);
     switch (pairWidth_) {
     case 2:
         return EncodeFixed<2, 2>(bytes, count, out);
@@ -632,6 +676,8 @@ SymbolDecoder::SymbolDecoder(const CryptPattern& pattern)
             std::memcpy(&words_[k], pattern_.symbols()[k].data(), width_);
         if (!FindKey(1) && !FindKey(2))
             hashed_ = BuildHash();
+        if (width_ <= 4 && detail::CanCodeWideSymbols())
+            wideSymbolTables_ = std::make_unique<detail::WideSymbolTables>(pattern_.symbols());
     }
 }
 
@@ -695,6 +741,15 @@ bool SymbolDecoder::BuildHash()
     return false;
 }
 
+template <class Lookup>
+bool SymbolDecoder::DecodeWith(const Lookup& lookup, std::string_view symbolText, ChunkSink sink, void* context) const
+{
+    if (wideSymbolTables_)
+        return DecodeRuns(symbolText, width_, WideLookup<Lookup>{lookup, wideSymbolTables_.get()}, guessRuns_, sink,
+                          context);
+    return DecodeRuns(symbolText, width_, lookup, guessRuns_, sink, context);
+}
+
 template <bool kTwoBytes>
 bool SymbolDecoder::DecodeKeyed(std::string_view symbolText, ChunkSink sink, void* context) const
 {
@@ -712,7 +767,7 @@ bool SymbolDecoder::DecodeKeyed(std::string_view symbolText, ChunkSink sink, voi
     auto decode = [&](auto fixed) {
         const KeyLookup<kTwoBytes, true, decltype(fixed)::width> lookup{
             {}, candidates_.data(), words_, pairs, mask, pairMask, keyAt_};
-        return DecodeRuns(symbolText, w, lookup, guessRuns_, sink, context);
+        return DecodeWith(lookup, symbolText, sink, context);
     };
     switch (w) {
     case 2:
@@ -748,10 +803,9 @@ bool SymbolDecoder::Decode(std::string_view symbolText, ChunkSink sink, void* co
         return DecodeKeyed<true>(symbolText, sink, context);
     if (hashed_) {
         const std::uint64_t mask = width_ == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width_)) - 1;
-        return DecodeRuns(symbolText, width_, HashLookup<Slot>{{}, slots_.data(), multiplier_, mask, width_},
-                          guessRuns_, sink, context);
+        return DecodeWith(HashLookup<Slot>{{}, slots_.data(), multiplier_, mask, width_}, symbolText, sink, context);
     }
-    return DecodeRuns(symbolText, width_, PlainLookup{{}, &pattern_.symbols(), width_}, guessRuns_, sink, context);
+    return DecodeWith(PlainLookup{{}, &pattern_.symbols(), width_}, symbolText, sink, context);
 }
 
 bool SymbolDecoder::Decode(std::string_view symbolText, std::string& bytes) const

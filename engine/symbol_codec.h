@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/crypt_pattern.h"
+#include "engine/symbols_avx512.h"
 #include "engine/width1_wide.h"
 
 #include <array>
@@ -42,6 +43,8 @@ private:
     // Width 1 on processors with a byte shuffle: the sixteen symbols.
     bool wide_ = false;
     std::array<unsigned char, CryptPattern::kSymbolCount> singles_{};
+    // Widths 2 to 4 on processors with AVX-512 byte permutes.
+    std::unique_ptr<detail::WideEncoderTables> wideTables_;
 };
 
 class SymbolDecoder {
@@ -64,6 +67,8 @@ private:
         std::uint64_t value;  // symbol index, or kInvalid
     };
 
+    template <class Lookup>
+    bool DecodeWith(const Lookup& lookup, std::string_view symbolText, ChunkSink sink, void* context) const;
     template <bool kTwoBytes>
     bool DecodeKeyed(std::string_view symbolText, ChunkSink sink, void* context) const;
     bool FindKey(std::size_t bytes);
@@ -77,6 +82,8 @@ private:
     // tables of the wide decoder where the processor has one.
     std::uint16_t nibbles_[256];
     std::unique_ptr<detail::Width1DecodeTables> wideTables_;
+    // Widths 2 to 4 on processors with AVX-512 byte permutes.
+    std::unique_ptr<detail::WideSymbolTables> wideSymbolTables_;
     // Widths 2 to 8: each symbol as a little-endian word.
     std::uint64_t words_[CryptPattern::kSymbolCount] = {};
     // Where in a symbol one byte (keyBytes_ 1) or two adjacent bytes (2)
