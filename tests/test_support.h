@@ -3,6 +3,9 @@
 
 #include "platform/codepage.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -51,6 +54,20 @@ inline std::string RandomBytes(std::mt19937& rng, std::size_t n, int lo = 1, int
     for (auto& c : s)
         c = static_cast<char>(dist(rng));
     return s;
+}
+
+// Long texts compared: on a difference, where it starts and the sizes
+// (EXPECT_EQ would diff texts of many lines line by line, for minutes).
+inline ::testing::AssertionResult SameBytes(std::string_view actual, std::string_view expected)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    const auto [at, unused] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const std::size_t from = static_cast<std::size_t>(at - actual.begin());
+    return ::testing::AssertionFailure() << "first difference at byte " << from << " (sizes " << actual.size()
+                                         << " and " << expected.size() << "): \""
+                                         << actual.substr(from, 16) << "\" against \"" << expected.substr(from, 16)
+                                         << "\"";
 }
 
 }  // namespace hushwrite::test

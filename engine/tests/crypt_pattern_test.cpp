@@ -1,8 +1,11 @@
 #include "engine/crypt_pattern.h"
+#include "engine/rc4.h"
 #include "platform/messages.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace hushwrite {
 namespace {
@@ -147,7 +150,7 @@ TEST(CryptPattern, VeryWideSymbolsRoundTrip)
     const std::string plain = test::RandomBytes(rng, 600);
     const std::string symbols = pattern.Encrypt("pw", plain);
     EXPECT_EQ(symbols.size(), pattern.EncodedSize(plain.size()));
-    EXPECT_EQ(pattern.Decrypt("pw", symbols), plain);
+    EXPECT_TRUE(test::SameBytes(pattern.Decrypt("pw", symbols), plain));
 }
 
 // The text is deciphered piece by piece: a NUL far in still cuts it, and an
@@ -160,9 +163,41 @@ TEST(CryptPattern, LongTextCutsAtALateNulAndStillChecksTheRest)
     std::string plain = test::RandomBytes(rng, 100000);
     plain[70000] = '\0';
     std::string symbols = pattern.Encrypt("pw", plain);
-    EXPECT_EQ(pattern.Decrypt("pw", symbols), plain.substr(0, 70000));
+    EXPECT_TRUE(test::SameBytes(pattern.Decrypt("pw", symbols), plain.substr(0, 70000)));
     symbols[symbols.size() - 10] = 'z';
     EXPECT_EQ(pattern.Decrypt("pw", symbols), "");
+}
+
+// Encrypt works in slices, each line carried on into the next slice: the
+// result is the symbols of the whole keystream-XORed text encoded at once.
+TEST(CryptPattern, EncryptInSlicesMatchesOneEncoding)
+{
+    const struct {
+        const char* pattern;
+        int wrapWidths[3];
+    } cases[] = {
+        {kLetters, {1, 70, 105}},
+        {"aa,bb,cc,dd,ee,ff,gg,hh,ii,jj,kk,ll,mm,nn,oo,pp", {4, 70, 150}},
+        {"ka-,ki-,ku-,ke-,ko-,sa.,si.,su.,se.,so.,ta!,ti!,tu!,te!,to!,na?", {6, 70, 210}},
+        {"aaaa,bbbb,cccc,dddd,eeee,ffff,gggg,hhhh,iiii,jjjj,kkkk,llll,mmmm,nnnn,oooo,pppp", {8, 70, 260}},
+    };
+    std::mt19937 rng(21);
+    const std::string plain = test::RandomBytes(rng, 50000);
+    const std::string password = "slices";
+    for (const auto& c : cases) {
+        for (const int wrap : c.wrapWidths) {
+            CryptPattern pattern;
+            ASSERT_EQ(pattern.Build("s", c.pattern), 1);
+            pattern.wrapWidth = wrap;
+            Rc4State state;
+            Rc4Init(state, password.size(), reinterpret_cast<const unsigned char*>(password.data()));
+            std::vector<unsigned char> cipher(plain.size());
+            Rc4Crypt(state, plain.size(), reinterpret_cast<const unsigned char*>(plain.data()), cipher.data());
+            EXPECT_TRUE(test::SameBytes(pattern.Encrypt(password, plain),
+                                        pattern.EncodeSymbols(cipher.data(), cipher.size())))
+                << c.pattern << " wrap " << wrap;
+        }
+    }
 }
 
 TEST(CryptPattern, WrongPasswordGivesOtherBytes)

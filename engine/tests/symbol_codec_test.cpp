@@ -217,7 +217,7 @@ TEST(SymbolCodec, LongTextsMatchPlainAlgorithm)
         pattern.wrapWidth = 70;
         const std::string bytes = test::RandomBytes(rng, c.bytes, 0, 255);
         const std::string encoded = Encode(pattern, bytes);
-        ASSERT_EQ(encoded, ReferenceEncode(pattern, bytes)) << c.label;
+        ASSERT_TRUE(test::SameBytes(encoded, ReferenceEncode(pattern, bytes))) << c.label;
 
         std::string cut = encoded;
         for (int k = 0; k < 40; ++k)
@@ -246,7 +246,7 @@ TEST(SymbolCodec, LongTextsMatchPlainAlgorithm)
             const bool ok = pattern.DecodeSymbols(*symbolText, fast);
             ASSERT_EQ(ok, ReferenceDecode(pattern, *symbolText, plain)) << c.label;
             if (ok) {
-                ASSERT_EQ(fast, plain) << c.label;
+                ASSERT_TRUE(test::SameBytes(fast, plain)) << c.label;
             }
         }
     }
