@@ -192,16 +192,24 @@ private:
 template <std::size_t W>
 class GroupDecoder {
 public:
-    HUSHWRITE_AVX512 explicit GroupDecoder(const WideSymbolTables& tables)
+    // `gather` and `upper` as in the tables: where each symbol's bytes lie in
+    // the W * 64 bytes that a group reads.
+    HUSHWRITE_AVX512 GroupDecoder(const WideSymbolTables& tables, const unsigned char (*gather)[64],
+                                  const std::uint64_t* upper)
     {
         for (std::size_t k = 0; k < W; ++k) {
-            gather_[k] = Load(tables.gather[k]);
-            upper_[k] = tables.upper[k];
+            gather_[k] = Load(gather[k]);
+            upper_[k] = upper[k];
             for (std::size_t set = 0; set < 2; ++set) {
                 low_[k][set] = Load(tables.low[k][set]);
                 high_[k][set] = Load(tables.high[k][set]);
             }
         }
+    }
+
+    HUSHWRITE_AVX512 explicit GroupDecoder(const WideSymbolTables& tables)
+        : GroupDecoder(tables, tables.gather, tables.upper)
+    {
     }
 
     // The indices of the first `symbols` symbols at `p` (all 64 when
@@ -357,13 +365,53 @@ HUSHWRITE_AVX512 std::size_t DecodeLines(const WideSymbolTables& tables, const u
     const GroupDecoder<W> decoder(tables);
     const std::size_t perLine = lineBytes / (2 * W);
     const std::size_t stride = lineBytes + 2;
+    const unsigned char* const readable = text + lines * stride;
+    std::size_t done = 0;
+
+    // Where lines are short, a group reads as many whole lines as fit in it
+    // and in its W * 64 bytes, gathering their symbols across the breaks.
+    // The breaks are checked one by one, and a group that does not decode is
+    // left to the loop below, which finds the line at fault.
+    const std::size_t lineSymbols = 2 * perLine;
+    const std::size_t together =
+        lineBytes <= 64 * W ? std::min(64 / lineSymbols, (64 * W - lineBytes) / stride + 1) : 0;
+    if (together >= 2) {
+        alignas(64) unsigned char gather[4][64] = {};
+        std::uint64_t upper[4] = {};
+        for (std::size_t k = 0; k < W; ++k) {
+            for (std::size_t s = 0; s < together * lineSymbols; ++s) {
+                const std::size_t at = s / lineSymbols * stride + s % lineSymbols * W + k;
+                gather[k][s] = static_cast<unsigned char>(at);
+                if (at >= 128)
+                    upper[k] |= std::uint64_t{1} << s;
+            }
+        }
+        const GroupDecoder<W> across(tables, gather, upper);
+        const __mmask64 used = FirstBytes(together * lineSymbols);
+        // Each group reads W * 64 bytes and writes 32.
+        for (; lines - done >= together && text + done * stride + 64 * W <= readable &&
+               (lines - done) * perLine >= 32;
+             done += together) {
+            const unsigned char* const p = text + done * stride;
+            bool shaped = true;
+            for (std::size_t k = 0; k < together; ++k)
+                shaped = shaped && p[k * stride + lineBytes] == '\r' && p[k * stride + lineBytes + 1] == '\n';
+            if (!shaped)
+                break;
+            const __m512i indices = _mm512_maskz_mov_epi8(used, across.Indices(p, 64));
+            if (decoder.Unknown(indices))
+                break;
+            // What is written past these lines' bytes is written again later.
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done * perLine), decoder.Bytes(indices));
+        }
+    }
+
     // Lines are gathered without their breaks into a buffer that stays in
     // cache, so that groups run on across them; a line shorter than a group
     // would otherwise leave most of one unused.
     constexpr std::size_t kBuffer = 8 * 1024;
     alignas(64) unsigned char buffer[kBuffer + 64];
     const std::size_t batch = std::max<std::size_t>(1, kBuffer / lineBytes);
-    std::size_t done = 0;
     while (done < lines) {
         const unsigned char* const first = text + done * stride;
         const std::size_t most = std::min(batch, lines - done);
@@ -375,7 +423,6 @@ HUSHWRITE_AVX512 std::size_t DecodeLines(const WideSymbolTables& tables, const u
             return done;
         __m512i indices = _mm512_setzero_si512();
         if (shaped > 1) {
-            const unsigned char* const readable = text + lines * stride;
             for (std::size_t k = 0; k < shaped; ++k)
                 CopyBytes(first + k * stride, lineBytes, readable, buffer + k * lineBytes);
             decoder.Decode(buffer, shaped * perLine, out + done * perLine, indices);
