@@ -252,5 +252,56 @@ TEST(SymbolCodec, LongTextsMatchPlainAlgorithm)
     }
 }
 
+// Lines are decoded several at a time across their breaks: a break of
+// another shape at any place in such a group, or a symbol cut by it, must
+// come out as the plain decoder has it. Every two-letter reading of these
+// symbols is a symbol, so a line read one byte off would still decode.
+TEST(SymbolCodec, OddBreakAnywhereAmongShortLines)
+{
+    auto combos = [](std::size_t width) {
+        std::string text;
+        for (int k = 0; k < 16; ++k) {
+            std::string symbol = std::string(1, static_cast<char>('a' + k / 4)) + static_cast<char>('a' + k % 4);
+            symbol.resize(width, 'z');
+            text += (k ? "," : "") + symbol;
+        }
+        return text;
+    };
+    std::mt19937 rng(77);
+    const std::string bytes = test::RandomBytes(rng, 600, 0, 255);
+    // What takes a break's place; `early`: the break comes one byte early,
+    // cutting the line's last symbol.
+    const struct {
+        const char* replacement;
+        bool early;
+    } edits[] = {{"\r", false}, {"\n", false}, {"\r\n\n", false}, {" ", false},
+                 {"\r\n ", false}, {"", false}, {"\r\n", true}};
+    for (const std::size_t width : {2, 3, 4}) {
+        for (const int wrap : {8 * static_cast<int>(width), 70}) {
+            CryptPattern pattern;
+            ASSERT_EQ(pattern.Build("c", combos(width)), 1);
+            pattern.wrapWidth = wrap;
+            const std::string encoded = Encode(pattern, bytes);
+            std::size_t at = 0;
+            for (int line = 0; line < 8; ++line) {
+                at = encoded.find("\r\n", at + 1);
+                for (const auto& edit : edits) {
+                    std::string text = encoded;
+                    if (edit.early)
+                        text.replace(at - 1, 3, edit.replacement + encoded.substr(at - 1, 1));
+                    else
+                        text.replace(at, 2, edit.replacement);
+                    std::string fast, plain;
+                    const bool ok = pattern.DecodeSymbols(text, fast);
+                    ASSERT_EQ(ok, ReferenceDecode(pattern, text, plain)) << width << " " << wrap << " " << line;
+                    if (ok) {
+                        ASSERT_TRUE(test::SameBytes(fast, plain)) << width << " " << wrap << " " << line;
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hushwrite
