@@ -546,7 +546,7 @@ SymbolEncoder::SymbolEncoder(const CryptPattern& pattern)
         wide_ = true;
         singles_ = SingleByteSymbols(pattern);
     }
-    if (width_ >= 2 && width_ <= 4 && detail::CanCodeWideSymbols())
+    if (width_ >= 1 && width_ <= 4 && detail::CanCodeWideSymbols())
         wideTables_ = std::make_unique<detail::WideEncoderTables>(symbols, bytesPerLine_);
 }
 

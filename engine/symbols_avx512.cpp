@@ -44,8 +44,10 @@ constexpr unsigned char kCrEntry = 64;
 constexpr unsigned char kLfEntry = 80;
 
 // A group of `lineCount` lines of `lineBytes` bytes each followed by CR LF,
-// or with `lineCount` 0 a run of `lineBytes` bytes.
-void Lay(WideEncoderTables::Layout& layout, std::size_t width, std::size_t lineBytes, std::size_t lineCount)
+// or with `lineCount` 0 a run of `lineBytes` bytes; the high nibbles follow
+// the low ones at `highAt`.
+void Lay(WideEncoderTables::Layout& layout, std::size_t width, std::size_t lineBytes, std::size_t lineCount,
+         std::size_t highAt)
 {
     const std::size_t symbolBytes = 2 * width * lineBytes;
     const std::size_t lineOut = lineCount > 0 ? symbolBytes + 2 : symbolBytes;
@@ -62,7 +64,7 @@ void Lay(WideEncoderTables::Layout& layout, std::size_t width, std::size_t lineB
         } else {
             const std::size_t symbol = inLine / width;
             const std::size_t byte = line * lineBytes + symbol / 2;
-            nibble = static_cast<unsigned char>(symbol % 2 == 0 ? 32 + byte : byte);
+            nibble = static_cast<unsigned char>(symbol % 2 == 0 ? highAt + byte : byte);
             offset = static_cast<unsigned char>(16 * (inLine % width));
         }
         layout.nibble[at / 64][at % 64] = nibble;
@@ -82,9 +84,9 @@ WideEncoderTables::WideEncoderTables(const std::array<std::string, CryptPattern:
         entries[kCrEntry + n] = '\r';
         entries[kLfEntry + n] = '\n';
     }
-    Lay(run, width, 32, 0);
-    if (bytesPerLine >= 1 && bytesPerLine <= 32)
-        Lay(lines, width, bytesPerLine, 32 / bytesPerLine);
+    Lay(run, width, 32, 0, 32);
+    if (bytesPerLine >= 1 && bytesPerLine <= 64)
+        Lay(lines, width, bytesPerLine, 64 / bytesPerLine, 64);
 }
 
 #if HUSHWRITE_SYMBOLS_AVX512
@@ -115,10 +117,11 @@ HUSHWRITE_AVX512 inline __m512i Load(const unsigned char* table)
     return _mm512_load_si512(table);
 }
 
-// Up to 32 bytes at a time: their nibbles are laid out in one register
-// (low nibbles first, then high), spread to the places of the bytes written
-// with one permute, offset to the entry of their symbol's byte (or of CR or
-// LF), and looked up in the table of entries with another.
+// Up to 32 bytes of a line, or whole lines in up to 64 bytes, at a time:
+// their nibbles are laid out in registers (low nibbles first, then high),
+// spread to the places of the bytes written with one permute, offset to the
+// entry of their symbol's byte (or of CR or LF), and looked up in the table
+// of entries with another.
 template <std::size_t W>
 class GroupEncoder {
 public:
@@ -152,12 +155,19 @@ public:
         }
     }
 
-    // Whole lines with their breaks, from 32 readable bytes; writes whole vectors.
+    // Whole lines with their breaks, from 64 readable bytes, whose nibbles
+    // take two registers; writes whole vectors.
     HUSHWRITE_AVX512 void Lines(const unsigned char* bytes, char* out) const
     {
-        const __m512i nibbles = Nibbles(bytes, 32);
-        for (std::size_t j = 0; j < lineVectors_; ++j)
-            _mm512_storeu_si512(out + 64 * j, Entries(nibbles, lineNibble_[j], lineOffset_[j]));
+        const __m512i v = _mm512_loadu_si512(bytes);
+        const __m512i nibble = _mm512_set1_epi8(0x0f);
+        const __m512i low = _mm512_and_si512(v, nibble);
+        const __m512i high = _mm512_and_si512(_mm512_srli_epi16(v, 4), nibble);
+        for (std::size_t j = 0; j < lineVectors_; ++j) {
+            const __m512i entry =
+                _mm512_or_si512(_mm512_permutex2var_epi8(low, lineNibble_[j], high), lineOffset_[j]);
+            _mm512_storeu_si512(out + 64 * j, _mm512_permutex2var_epi8(symbolEntries_, entry, breakEntries_));
+        }
     }
 
 private:
@@ -181,8 +191,8 @@ private:
     std::size_t lineVectors_;
     __m512i runNibble_[W];
     __m512i runOffset_[W];
-    __m512i lineNibble_[W + 1];
-    __m512i lineOffset_[W + 1];
+    __m512i lineNibble_[2 * W + 2];
+    __m512i lineOffset_[2 * W + 2];
 };
 
 // Sixty-four symbols, W * 64 bytes, become 32 bytes. Byte k of every symbol
@@ -323,7 +333,7 @@ HUSHWRITE_AVX512 char* EncodeLines(const WideEncoderTables& tables, const unsign
         }
         // Whole lines, each with its break, while more bytes follow them.
         if (line == 0 && lines.vectors > 0) {
-            while (count - pos >= 32 && count - pos > lines.bytesIn &&
+            while (count - pos >= 64 && count - pos > lines.bytesIn &&
                    static_cast<std::size_t>(outEnd - out) >= 64 * lines.vectors) {
                 encoder.Lines(bytes + pos, out);
                 pos += lines.bytesIn;
@@ -449,6 +459,8 @@ char* EncodeWideSymbols(const WideEncoderTables& tables, const unsigned char* by
                         std::size_t& inLine, char* out)
 {
     switch (tables.width) {
+    case 1:
+        return EncodeLines<1>(tables, bytes, count, inLine, out);
     case 2:
         return EncodeLines<2>(tables, bytes, count, inLine, out);
     case 3:

@@ -37,17 +37,17 @@ struct WideEncoderTables {
     // Byte k of symbol n at 16 * k + n; CR at 64 to 79 and LF at 80 to 95.
     alignas(64) unsigned char entries[128];
     // Where each byte that a group writes comes from: the nibble (the low
-    // nibbles of the group's 32 bytes, then the high ones) plus the offset
-    // of its entry.
+    // nibbles of the group's bytes, then the high ones) plus the offset of
+    // its entry.
     struct Layout {
         std::size_t vectors = 0;
         std::size_t bytesIn = 0;
         std::size_t bytesOut = 0;
-        alignas(64) unsigned char nibble[5][64] = {};
-        alignas(64) unsigned char offset[5][64] = {};
+        alignas(64) unsigned char nibble[10][64] = {};
+        alignas(64) unsigned char offset[10][64] = {};
     };
-    // Thirty-two bytes within a line; and where a line holds 32 bytes or
-    // fewer, as many whole lines as 32 bytes hold, each with its break.
+    // Thirty-two bytes within a line; and where a line holds 64 bytes or
+    // fewer, as many whole lines as 64 bytes hold, each with its break.
     Layout run;
     Layout lines;
 
