@@ -1,8 +1,9 @@
-# hushwrite_add_test(NAME name SOURCES ... LIBS ... [WIDGETS])
+# hushwrite_add_test(NAME name SOURCES ... LIBS ... [WIDGETS] [RERUN suffix VAR=value ...])
 # One GoogleTest (or Qt Test) executable registered with CTest. WIDGETS runs it on
-# Qt's offscreen platform so that no display is needed.
+# Qt's offscreen platform so that no display is needed. RERUN registers it once
+# more, as name_suffix, with the given environment.
 function(hushwrite_add_test)
-  cmake_parse_arguments(T "WIDGETS" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "WIDGETS" "NAME" "SOURCES;LIBS;RERUN" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -11,5 +12,10 @@ function(hushwrite_add_test)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600)
   if(T_WIDGETS)
     set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(T_RERUN)
+    list(POP_FRONT T_RERUN suffix)
+    add_test(NAME ${T_NAME}_${suffix} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME}_${suffix} PROPERTIES TIMEOUT 600 ENVIRONMENT "${T_RERUN}")
   endif()
 endfunction()

@@ -1,5 +1,7 @@
 #include "engine/symbols_avx512.h"
 
+#include "engine/vector_paths.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -97,7 +99,7 @@ bool CanCodeWideSymbols()
 {
     static const bool can = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        return VectorPathsAllowed() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
                __builtin_cpu_supports("avx512bitalg");
     }();

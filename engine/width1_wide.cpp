@@ -1,5 +1,7 @@
 #include "engine/width1_wide.h"
 
+#include "engine/vector_paths.h"
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define HUSHWRITE_WIDTH1_WIDE 1
 #include <immintrin.h>
@@ -62,7 +64,7 @@ bool CanEncodeWidth1Wide()
 {
     static const bool can = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
+        return VectorPathsAllowed() && __builtin_cpu_supports("ssse3") != 0;
     }();
     return can;
 }
@@ -83,7 +85,7 @@ bool CanDecodeWidth1Wide()
 {
     static const bool can = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
+        return VectorPathsAllowed() && __builtin_cpu_supports("avx2") != 0;
     }();
     return can;
 }
