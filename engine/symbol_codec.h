@@ -43,7 +43,8 @@ private:
     // Width 1 on processors with a byte shuffle: the sixteen symbols.
     bool wide_ = false;
     std::array<unsigned char, CryptPattern::kSymbolCount> singles_{};
-    // Widths 2 to 4 on processors with AVX-512 byte permutes.
+    // Widths 1 to 4 on processors with AVX-512 byte permutes (taken before
+    // the byte shuffle above).
     std::unique_ptr<detail::WideEncoderTables> wideTables_;
 };
 

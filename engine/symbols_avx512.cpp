@@ -9,10 +9,14 @@
 #define HUSHWRITE_SYMBOLS_AVX512 1
 // GCC 12's AVX-512 headers start some results from a deliberately
 // undefined register, which its own flow analysis then reports.
+#if defined(__clang__)
+#include <immintrin.h>
+#else
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
+#endif
 #endif
 
 namespace hushwrite::detail {

@@ -1,6 +1,7 @@
-// Symbols of two to four bytes many at a time with AVX-512's byte permutes,
-// where the processor has them: 32 bytes are encoded and 64 symbols decoded
-// at a time, whatever the pattern.
+// Symbols many at a time with AVX-512's byte permutes, where the processor
+// has them: symbols of one to four bytes are written for 32 bytes, or for
+// whole lines in 64, at a time, and symbols of two to four bytes read 64 at a
+// time, whatever the pattern.
 #pragma once
 
 #include "engine/crypt_pattern.h"
