@@ -534,9 +534,14 @@ SymbolEncoder::SymbolEncoder(const CryptPattern& pattern)
     const long long wrap = pattern.wrapWidth;
     bytesPerLine_ = wrap <= perByte ? 1 : static_cast<std::size_t>((wrap + perByte - 1) / perByte);
 
+    const auto& symbols = pattern.symbols();
+    if (width_ >= 1 && width_ <= 4 && detail::CanCodeWideSymbols()) {
+        wideTables_ = std::make_unique<detail::WideEncoderTables>(symbols, bytesPerLine_);
+        return;
+    }
+
     stride_ = pairWidth_ <= 2 ? 2 : pairWidth_ <= 4 ? 4 : pairWidth_ <= 8 ? 8 : pairWidth_ <= 16 ? 16 : pairWidth_;
     pairs_.assign(256 * stride_, 0);
-    const auto& symbols = pattern.symbols();
     for (std::size_t b = 0; b < 256; ++b) {
         unsigned char* entry = pairs_.data() + b * stride_;
         std::memcpy(entry, symbols[b >> 4].data(), width_);
@@ -546,8 +551,6 @@ SymbolEncoder::SymbolEncoder(const CryptPattern& pattern)
         wide_ = true;
         singles_ = SingleByteSymbols(pattern);
     }
-    if (width_ >= 1 && width_ <= 4 && detail::CanCodeWideSymbols())
-        wideTables_ = std::make_unique<detail::WideEncoderTables>(symbols, bytesPerLine_);
 }
 
 std::size_t SymbolEncoder::EncodedSize(std::size_t count) const

@@ -38,13 +38,13 @@ private:
     // The two symbols of each byte value, high nibble first. Up to a pair
     // width of 16 an entry is padded to 2, 4, 8 or 16 bytes so that it is
     // written with one store; wider pairs are copied at their own length.
-    std::size_t stride_;
+    std::size_t stride_ = 0;
     std::vector<unsigned char> pairs_;
     // Width 1 on processors with a byte shuffle: the sixteen symbols.
     bool wide_ = false;
     std::array<unsigned char, CryptPattern::kSymbolCount> singles_{};
-    // Widths 1 to 4 on processors with AVX-512 byte permutes (taken before
-    // the byte shuffle above).
+    // Widths 1 to 4 on processors with AVX-512 byte permutes, in place of
+    // the tables above.
     std::unique_ptr<detail::WideEncoderTables> wideTables_;
 };
 

@@ -21,6 +21,26 @@
 
 namespace hushwrite::detail {
 
+namespace {
+
+// Where byte k of each of `count` symbols lies in the bytes a decoding group
+// reads, the symbols coming in lines of `lineSymbols`, `stride` bytes apart;
+// and which of them lie past the first 128 bytes.
+void LayGather(std::size_t width, std::size_t count, std::size_t lineSymbols, std::size_t stride,
+               unsigned char (*gather)[64], std::uint64_t* upper)
+{
+    for (std::size_t k = 0; k < width; ++k) {
+        for (std::size_t s = 0; s < count; ++s) {
+            const std::size_t at = s / lineSymbols * stride + s % lineSymbols * width + k;
+            gather[k][s] = static_cast<unsigned char>(at);
+            if (at >= 128)
+                upper[k] |= std::uint64_t{1} << s;
+        }
+    }
+}
+
+}  // namespace
+
 WideSymbolTables::WideSymbolTables(const std::array<std::string, CryptPattern::kSymbolCount>& symbols)
     : width(std::min<std::size_t>(symbols[0].size(), 4)), low(), high(), gather(), upper()
 {
@@ -34,14 +54,7 @@ WideSymbolTables::WideSymbolTables(const std::array<std::string, CryptPattern::k
             }
         }
     }
-    for (std::size_t k = 0; k < width; ++k) {
-        for (std::size_t s = 0; s < 64; ++s) {
-            const std::size_t at = width * s + k;
-            gather[k][s] = static_cast<unsigned char>(at);
-            if (at >= 128)
-                upper[k] |= std::uint64_t{1} << s;
-        }
-    }
+    LayGather(width, 64, 64, 64 * width, gather, upper);
 }
 
 namespace {
@@ -394,14 +407,7 @@ HUSHWRITE_AVX512 std::size_t DecodeLines(const WideSymbolTables& tables, const u
     if (together >= 2) {
         alignas(64) unsigned char gather[4][64] = {};
         std::uint64_t upper[4] = {};
-        for (std::size_t k = 0; k < W; ++k) {
-            for (std::size_t s = 0; s < together * lineSymbols; ++s) {
-                const std::size_t at = s / lineSymbols * stride + s % lineSymbols * W + k;
-                gather[k][s] = static_cast<unsigned char>(at);
-                if (at >= 128)
-                    upper[k] |= std::uint64_t{1} << s;
-            }
-        }
+        LayGather(W, together * lineSymbols, lineSymbols, stride, gather, upper);
         const GroupDecoder<W> across(tables, gather, upper);
         const __mmask64 used = FirstBytes(together * lineSymbols);
         // Each group reads W * 64 bytes and writes 32.
