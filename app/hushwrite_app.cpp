@@ -131,9 +131,12 @@ void CHushwriteApp::OnConvert()
             return;
         }
     }
-    frame->GetOutputPane()->setPlainText(CoreTextToPane(result));
+    // Converted once for the pane and the clipboard: a long result takes a
+    // while to convert.
+    const QString shown = CoreTextToPane(result);
+    frame->GetOutputPane()->setPlainText(shown);
     if (m_options.m_bAutoCopy)
-        (void)frame->PutClipboardText(result);
+        (void)frame->PutClipboardText(shown);
     if (m_options.m_bGoTop)
         frame->GoTop();
 }

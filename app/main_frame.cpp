@@ -288,7 +288,12 @@ void CMainFrame::GoTop()
 
 int CMainFrame::PutClipboardText(const std::string& text)
 {
-    QApplication::clipboard()->setText(CoreTextToPane(text));
+    return PutClipboardText(CoreTextToPane(text));
+}
+
+int CMainFrame::PutClipboardText(const QString& paneText)
+{
+    QApplication::clipboard()->setText(paneText);
     return 1;
 }
 

@@ -38,6 +38,8 @@ public:
 
     // Replaces the clipboard's text with a CP932 text (CR LF); returns 1.
     int PutClipboardText(const std::string& text);
+    // The same for a text already converted for a pane (LF).
+    int PutClipboardText(const QString& paneText);
     // The clipboard's text with LF line ends; -1 when it holds none.
     int GetClipboardText(QString& text) const;
 

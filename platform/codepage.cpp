@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iconv.h>
@@ -64,6 +65,46 @@ void Locate(std::string_view text, std::size_t offset, ConversionError& error)
     }
 }
 
+// From the character start `k`, past whole eight-byte words below 0x80
+// towards `limit`: such bytes are single-byte characters, so the result is a
+// character start too. Armour is ASCII, and the marker searches walk all of it.
+std::size_t SkipSingleBytes(std::string_view text, std::size_t k, std::size_t limit)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (std::uint64_t word; k + 8 <= limit; k += 8) {
+        std::memcpy(&word, text.data() + k, 8);
+        if (word & kHighBits)
+            break;
+    }
+    return k;
+}
+
+// The first `c` at or after `from` within `text`, or null.
+const char* Next(const char* from, std::string_view text, char c)
+{
+    const std::size_t left = static_cast<std::size_t>(text.data() + text.size() - from);
+    return left == 0 ? nullptr : static_cast<const char*>(std::memchr(from, c, left));
+}
+
+// Appends what iconv makes of `in` to `out` through a small buffer, so that
+// a long text is written once and never zero-filled ahead of the conversion.
+// Returns (size_t)-1 with errno set as iconv does, but never for E2BIG.
+std::size_t ConvertAppending(iconv_t cd, char*& in, std::size_t& inLeft, std::string& out)
+{
+    char block[16 * 1024];
+    for (;;) {
+        char* o = block;
+        std::size_t outLeft = sizeof block;
+        const std::size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+        const int error = errno;
+        out.append(block, static_cast<std::size_t>(o - block));
+        if (r != static_cast<std::size_t>(-1) || error != E2BIG) {
+            errno = error;
+            return r;
+        }
+    }
+}
+
 }  // namespace
 
 std::size_t Find(std::string_view text, std::string_view needle, std::size_t from)
@@ -82,7 +123,7 @@ std::size_t Find(std::string_view text, std::string_view needle, std::size_t fro
             return std::string_view::npos;
         const std::size_t h = static_cast<const char*>(hit) - text.data();
         // Walk characters from k to h; if h falls on a trail byte, move past it.
-        std::size_t c = k;
+        std::size_t c = SkipSingleBytes(text, k, h);
         while (c < h)
             c += IsLeadByte(static_cast<unsigned char>(text[c])) ? 2 : 1;
         if (c != h) {  // h is the second byte of a double-byte character
@@ -146,13 +187,10 @@ bool Utf8ToCp932(std::string_view utf8, std::string& out, ConversionError* error
         return false;
     }
     // CP932 never needs more bytes than UTF-8 for the same text.
-    out.resize(utf8.size());
+    out.reserve(utf8.size());
     char* in = const_cast<char*>(utf8.data());
     std::size_t inLeft = utf8.size();
-    char* o = out.data();
-    std::size_t outLeft = out.size();
-    const std::size_t r = iconv(static_cast<iconv_t>(cd.get()), &in, &inLeft, &o, &outLeft);
-    if (r == static_cast<std::size_t>(-1)) {
+    if (ConvertAppending(static_cast<iconv_t>(cd.get()), in, inLeft, out) == static_cast<std::size_t>(-1)) {
         if (error) {
             const std::size_t at = static_cast<std::size_t>(in - utf8.data());
             error->codePoint = DecodeUtf8(reinterpret_cast<const unsigned char*>(in), inLeft);
@@ -161,7 +199,6 @@ bool Utf8ToCp932(std::string_view utf8, std::string& out, ConversionError* error
         out.clear();
         return false;
     }
-    out.resize(out.size() - outLeft);
     return true;
 }
 
@@ -171,39 +208,39 @@ std::string Cp932ToUtf8(std::string_view cp932)
     if (cp932.empty())
         return out;
     Converter cd = Open("UTF-8", "CP932");
-    out.resize(cp932.size() * 3 + 4);
+    // Japanese text grows by half (two bytes become three); only half-width
+    // kana grow more, and the string grows for them as it goes.
+    out.reserve(cp932.size() + cp932.size() / 2);
     char* in = const_cast<char*>(cp932.data());
     std::size_t inLeft = cp932.size();
-    char* o = out.data();
-    std::size_t outLeft = out.size();
     while (inLeft > 0) {
-        const std::size_t r = cd ? iconv(static_cast<iconv_t>(cd.get()), &in, &inLeft, &o, &outLeft)
-                                 : static_cast<std::size_t>(-1);
-        if (r != static_cast<std::size_t>(-1))
+        if (cd && ConvertAppending(static_cast<iconv_t>(cd.get()), in, inLeft, out) != static_cast<std::size_t>(-1))
             break;
         // An invalid or cut byte: write U+FFFD for it and go on after it.
-        static const char kReplacement[] = "\xEF\xBF\xBD";
-        std::memcpy(o, kReplacement, 3);
-        o += 3;
-        outLeft -= 3;
+        out.append("\xEF\xBF\xBD");
         ++in;
         --inLeft;
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 
 std::string LfToCrLf(std::string_view text)
 {
+    std::size_t lfs = 0;
+    for (const char* p = text.data(); (p = Next(p, text, '\n')) != nullptr; ++p)
+        ++lfs;
     std::string out;
-    out.reserve(text.size() + text.size() / 32 + 2);
-    char previous = 0;
-    for (char c : text) {
-        if (c == '\n' && previous != '\r')
+    out.reserve(text.size() + lfs);
+    std::size_t start = 0;
+    for (const char* p; (p = Next(text.data() + start, text, '\n')) != nullptr;) {
+        const std::size_t lf = static_cast<std::size_t>(p - text.data());
+        out.append(text, start, lf - start);
+        if (lf == 0 || text[lf - 1] != '\r')
             out += '\r';
-        out += c;
-        previous = c;
+        out += '\n';
+        start = lf + 1;
     }
+    out.append(text, start);
     return out;
 }
 
@@ -211,11 +248,16 @@ std::string CrLfToLf(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')
-            continue;
-        out += text[k];
+    std::size_t start = 0;
+    for (const char* p; (p = Next(text.data() + start, text, '\n')) != nullptr;) {
+        const std::size_t lf = static_cast<std::size_t>(p - text.data());
+        // The CR before this LF belongs to the run when the run is not empty.
+        const std::size_t end = lf > start && text[lf - 1] == '\r' ? lf - 1 : lf;
+        out.append(text, start, end - start);
+        out += '\n';
+        start = lf + 1;
     }
+    out.append(text, start);
     return out;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace hushwrite::codepage {
 namespace {
 
@@ -26,6 +28,9 @@ TEST(Codepage, FindSkipsSecondBytes)
         {"\x83<!--x", "<!--", 0, std::string::npos},        // '<' is the second byte of 0x83 0x3C
         {"\x83<!--<!--", "<!--", 0, 5},                      // the next real one is found
         {"\x81\x40<!--", "<!--", 0, 2},
+        {"0123456789abcdef\x83<!--x", "<!--", 0, std::string::npos},  // after runs of plain bytes too
+        {"0123456789abcde\x83<<!--", "<!--", 0, 17},
+        {"0123456\x83<89abcdef<", "<", 0, 17},
         {"a\x83\x5c\x5c" "b", "\\", 0, 3},                       // 0x5C as second byte is skipped
         {"xx", "xxx", 0, std::string::npos},
         {"abcabc", "abc", 1, 3},
@@ -86,11 +91,81 @@ TEST(Codepage, Cp932ToUtf8ReplacesBrokenBytes)
     EXPECT_EQ(Cp932ToUtf8(""), "");
 }
 
+// Texts far longer than the conversion's working buffer: the output is
+// gathered block by block, and a broken byte or a refused character may lie
+// beyond the first blocks.
+TEST(Codepage, LongTextsConvertWhole)
+{
+    std::string cp932;
+    std::string utf8;
+    for (int k = 0; k < 20000; ++k) {
+        cp932 += k % 3 ? "\x88\xC3" : "\xB1z";  // 暗, or half-width ｱ and z
+        utf8 += k % 3 ? "暗" : "ｱz";
+    }
+    EXPECT_EQ(Cp932ToUtf8(cp932), utf8);
+    std::string out;
+    ASSERT_TRUE(Utf8ToCp932(utf8, out));
+    EXPECT_EQ(out, cp932);
+
+    const std::size_t at = 30003;  // the second byte of a 暗, far into the text
+    std::string broken = cp932;
+    broken[at] = '\xFF';
+    const std::string shown = Cp932ToUtf8(broken);
+    EXPECT_EQ(shown.size(), utf8.size() + 3);  // U+FFFD for the lead byte and for 0xFF, not 暗
+    EXPECT_EQ(shown.compare(shown.size() - 30, 30, utf8, utf8.size() - 30, 30), 0);
+
+    ConversionError error;
+    EXPECT_FALSE(Utf8ToCp932(utf8 + "\n\xF0\x9F\x98\x80", out, &error));
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(error.codePoint, 0x1F600u);
+    EXPECT_EQ(error.line, 2u);
+    EXPECT_EQ(error.column, 1u);
+}
+
 TEST(Codepage, LineEnds)
 {
-    EXPECT_EQ(LfToCrLf("a\nb\r\nc\n\n"), "a\r\nb\r\nc\r\n\r\n");
-    EXPECT_EQ(LfToCrLf("\r"), "\r");
-    EXPECT_EQ(CrLfToLf("a\r\nb\rc\r\n"), "a\nb\rc\n");
+    const struct {
+        std::string text;
+        std::string crlf;
+        std::string lf;
+    } cases[] = {
+        {"", "", ""},
+        {"a\nb\r\nc\n\n", "a\r\nb\r\nc\r\n\r\n", "a\nb\nc\n\n"},
+        {"\n", "\r\n", "\n"},
+        {"\r", "\r", "\r"},
+        {"\r\n", "\r\n", "\n"},
+        {"\r\r\n", "\r\r\n", "\r\n"},
+        {"\n\r", "\r\n\r", "\n\r"},
+        {"a\r\nb\rc\r\n", "a\r\nb\rc\r\n", "a\nb\rc\n"},
+        {"no break", "no break", "no break"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LfToCrLf(c.text), c.crlf) << testing::PrintToString(c.text);
+        EXPECT_EQ(CrLfToLf(c.text), c.lf) << testing::PrintToString(c.text);
+    }
+}
+
+// Against a byte-by-byte reading of the rules, on random texts of CR, LF and
+// letters.
+TEST(Codepage, LineEndsMatchPlainRules)
+{
+    std::mt19937 rng(7);
+    for (int round = 0; round < 200; ++round) {
+        std::string text(rng() % 300, 'x');
+        for (char& c : text)
+            c = "\r\nab"[rng() % 4];
+        std::string crlf;
+        std::string lf;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            if (text[k] == '\n' && (k == 0 || text[k - 1] != '\r'))
+                crlf += '\r';
+            crlf += text[k];
+            if (!(text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n'))
+                lf += text[k];
+        }
+        ASSERT_EQ(LfToCrLf(text), crlf) << testing::PrintToString(text);
+        ASSERT_EQ(CrLfToLf(text), lf) << testing::PrintToString(text);
+    }
 }
 
 }  // namespace
