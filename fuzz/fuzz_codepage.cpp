@@ -5,8 +5,8 @@
 //    conversions the command line adds.
 //  - A refusal names a character CP932 cannot carry, or none for malformed
 //    UTF-8, and describes it in well-formed UTF-8.
-//  - Cp932ToUtf8 always gives well-formed UTF-8, stable under a round trip
-//    when nothing had to be replaced.
+//  - Cp932ToUtf8 gives what one iconv call over the whole text gives, always
+//    well-formed UTF-8, stable under a round trip when nothing was replaced.
 //  - LfToCrLf and CrLfToLf keep their rules.
 //  - Find agrees with a character-by-character search: never a second byte.
 #include "fuzz/support.h"
@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <iconv.h>
 #include <initializer_list>
 
 using namespace hushwrite;
@@ -100,9 +102,34 @@ void CheckUtf8ToCp932(std::string_view s)
     }
 }
 
+// One iconv call over the whole text, U+FFFD for each byte it stops at: the
+// conversion must agree with it although it copies runs of ASCII.
+std::string PlainCp932ToUtf8(std::string_view text)
+{
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    std::string out(text.size() * 3 + 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* o = out.data();
+    std::size_t outLeft = out.size();
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<std::size_t>(-1))
+            break;
+        std::memcpy(o, "\xEF\xBF\xBD", 3);
+        o += 3;
+        outLeft -= 3;
+        ++in;
+        --inLeft;
+    }
+    iconv_close(cd);
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
 void CheckCp932ToUtf8(std::string_view s)
 {
     const std::string utf8 = cp::Cp932ToUtf8(s);
+    FUZZ_CHECK(utf8 == PlainCp932ToUtf8(s));
     FUZZ_CHECK(IsValidUtf8(utf8));
     if (utf8.find("\xEF\xBF\xBD") != std::string::npos)
         return;

@@ -1,5 +1,6 @@
 #include "platform/codepage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -77,6 +78,37 @@ std::size_t SkipSingleBytes(std::string_view text, std::size_t k, std::size_t li
             break;
     }
     return k;
+}
+
+// The end of the run of bytes below 0x80 that starts at `k`.
+std::size_t AsciiRunEnd(std::string_view text, std::size_t k)
+{
+    k = SkipSingleBytes(text, k, text.size());
+    while (k < text.size() && static_cast<unsigned char>(text[k]) < 0x80)
+        ++k;
+    return k;
+}
+
+// ASCII is the same in UTF-8 and in CP932, so runs of it are copied rather
+// than converted; armour is nothing else. Shorter runs go to iconv with the
+// text around them, as a call costs about as much as converting this many.
+constexpr std::size_t kCopiedRun = 32;
+
+// Where the first run of at least kCopiedRun bytes below 0x80 at or after `k`
+// begins, or where a shorter one that ends the text begins; else the size.
+std::size_t NextCopiedRun(std::string_view text, std::size_t k)
+{
+    while (k < text.size()) {
+        if (static_cast<unsigned char>(text[k]) >= 0x80) {
+            ++k;
+            continue;
+        }
+        const std::size_t end = AsciiRunEnd(text, k);
+        if (end - k >= kCopiedRun || end == text.size())
+            return k;
+        k = end;
+    }
+    return text.size();
 }
 
 // The first `c` at or after `from` within `text`, or null.
@@ -188,16 +220,28 @@ bool Utf8ToCp932(std::string_view utf8, std::string& out, ConversionError* error
     }
     // CP932 never needs more bytes than UTF-8 for the same text.
     out.reserve(utf8.size());
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    if (ConvertAppending(static_cast<iconv_t>(cd.get()), in, inLeft, out) == static_cast<std::size_t>(-1)) {
-        if (error) {
-            const std::size_t at = static_cast<std::size_t>(in - utf8.data());
-            error->codePoint = DecodeUtf8(reinterpret_cast<const unsigned char*>(in), inLeft);
-            Locate(utf8, at, *error);
+    // A byte below 0x80 always starts a UTF-8 character, so the text can be
+    // cut before any of them.
+    for (std::size_t p = 0; p < utf8.size();) {
+        const std::size_t ascii = AsciiRunEnd(utf8, p);
+        if (ascii - p >= kCopiedRun || ascii == utf8.size()) {
+            out.append(utf8, p, ascii - p);
+            p = ascii;
+            continue;
         }
-        out.clear();
-        return false;
+        const std::size_t next = NextCopiedRun(utf8, ascii);
+        char* in = const_cast<char*>(utf8.data()) + p;
+        std::size_t inLeft = next - p;
+        if (ConvertAppending(static_cast<iconv_t>(cd.get()), in, inLeft, out) == static_cast<std::size_t>(-1)) {
+            if (error) {
+                const std::size_t at = static_cast<std::size_t>(in - utf8.data());
+                error->codePoint = DecodeUtf8(reinterpret_cast<const unsigned char*>(in), utf8.size() - at);
+                Locate(utf8, at, *error);
+            }
+            out.clear();
+            return false;
+        }
+        p = next;
     }
     return true;
 }
@@ -211,15 +255,30 @@ std::string Cp932ToUtf8(std::string_view cp932)
     // Japanese text grows by half (two bytes become three); only half-width
     // kana grow more, and the string grows for them as it goes.
     out.reserve(cp932.size() + cp932.size() / 2);
-    char* in = const_cast<char*>(cp932.data());
-    std::size_t inLeft = cp932.size();
-    while (inLeft > 0) {
-        if (cd && ConvertAppending(static_cast<iconv_t>(cd.get()), in, inLeft, out) != static_cast<std::size_t>(-1))
-            break;
-        // An invalid or cut byte: write U+FFFD for it and go on after it.
-        out.append("\xEF\xBF\xBD");
-        ++in;
-        --inLeft;
+    // A byte from 0x40 to 0x7E may be the second byte of a character, so a
+    // run of ASCII after other bytes is cut after its first byte: iconv reads
+    // that byte either with the one before or alone, and the next one starts
+    // a character either way. Where the run starts the text, or follows a
+    // copied run, it starts a character itself.
+    for (std::size_t p = 0; p < cp932.size();) {
+        const std::size_t ascii = AsciiRunEnd(cp932, p);
+        if (ascii - p >= kCopiedRun || ascii == cp932.size()) {
+            out.append(cp932, p, ascii - p);
+            p = ascii;
+            continue;
+        }
+        const std::size_t next = std::min(NextCopiedRun(cp932, ascii) + 1, cp932.size());
+        char* in = const_cast<char*>(cp932.data()) + p;
+        std::size_t inLeft = next - p;
+        while (inLeft > 0) {
+            if (cd && ConvertAppending(static_cast<iconv_t>(cd.get()), in, inLeft, out) != static_cast<std::size_t>(-1))
+                break;
+            // An invalid or cut byte: write U+FFFD for it and go on after it.
+            out.append("\xEF\xBF\xBD");
+            ++in;
+            --inLeft;
+        }
+        p = next;
     }
     return out;
 }

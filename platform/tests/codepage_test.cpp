@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iconv.h>
 #include <random>
+#include <vector>
 
 namespace hushwrite::codepage {
 namespace {
@@ -120,6 +123,105 @@ TEST(Codepage, LongTextsConvertWhole)
     EXPECT_EQ(error.codePoint, 0x1F600u);
     EXPECT_EQ(error.line, 2u);
     EXPECT_EQ(error.column, 1u);
+}
+
+// Whole-text conversions through iconv, one call each, the way the
+// conversions worked before they copied runs of ASCII: the reference they
+// must still agree with, byte for byte and error for error.
+std::string PlainCp932ToUtf8(std::string_view text)
+{
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    std::string out(text.size() * 3 + 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* o = out.data();
+    std::size_t outLeft = out.size();
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<std::size_t>(-1))
+            break;
+        std::memcpy(o, "\xEF\xBF\xBD", 3);
+        o += 3;
+        outLeft -= 3;
+        ++in;
+        --inLeft;
+    }
+    iconv_close(cd);
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+// The CP932 text, or the line and column (1-based) where iconv stopped.
+struct PlainResult {
+    bool converted = false;
+    std::string text;
+    std::size_t line = 0;
+    std::size_t column = 0;
+};
+
+PlainResult PlainUtf8ToCp932(std::string_view text)
+{
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    PlainResult result;
+    result.text.resize(text.size());
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* o = result.text.data();
+    std::size_t outLeft = result.text.size();
+    result.converted = iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    result.text.resize(static_cast<std::size_t>(o - result.text.data()));
+    result.line = result.column = 1;
+    for (const char* c = text.data(); c < in; ++c) {
+        if (*c == '\n') {
+            ++result.line;
+            result.column = 1;
+        } else if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) {
+            ++result.column;
+        }
+    }
+    return result;
+}
+
+// Random texts of long and short ASCII runs between other characters; among
+// them lead bytes right before a run, whose first byte iconv may read as the
+// second byte of a character, and bytes that do not convert.
+std::string RandomText(std::mt19937& rng, const std::vector<std::string>& others)
+{
+    std::string text;
+    const int pieces = static_cast<int>(rng() % 12);
+    for (int k = 0; k < pieces; ++k) {
+        const std::size_t run = rng() % 2 ? rng() % 4 : 28 + rng() % 12;
+        for (std::size_t c = 0; c < run; ++c)
+            text += "Az@~\\ 0\n\r\t"[rng() % 10];
+        text += others[rng() % others.size()];
+    }
+    return text;
+}
+
+TEST(Codepage, ConversionsAgreeWithWholeTextIconv)
+{
+    std::mt19937 rng(11);
+    const std::vector<std::string> cp932 = {"\x88\xC3", "\x83\x41", "\x81\x40", "\xB1", "\x88", "\x83",
+                                            "\xE0",     "\x80",     "\xA0",     "\xFD", "\xFF", ""};
+    for (int round = 0; round < 2000; ++round) {
+        const std::string text = RandomText(rng, cp932);
+        ASSERT_EQ(Cp932ToUtf8(text), PlainCp932ToUtf8(text)) << testing::PrintToString(text);
+    }
+    const std::vector<std::string> utf8 = {"暗", "ア", "ｱ", "～", "", "", "", "", "",
+                                           "é", "\xF0\x9F\x98\x80", "\xC3", "\xFF"};
+    for (int round = 0; round < 2000; ++round) {
+        const std::string text = RandomText(rng, utf8);
+        const PlainResult expected = PlainUtf8ToCp932(text);
+        std::string out;
+        ConversionError error;
+        ASSERT_EQ(Utf8ToCp932(text, out, &error), expected.converted) << testing::PrintToString(text);
+        if (expected.converted) {
+            ASSERT_EQ(out, expected.text) << testing::PrintToString(text);
+        } else {
+            ASSERT_EQ(error.line, expected.line) << testing::PrintToString(text);
+            ASSERT_EQ(error.column, expected.column) << testing::PrintToString(text);
+        }
+    }
 }
 
 TEST(Codepage, LineEnds)
