@@ -89,9 +89,10 @@ std::size_t AsciiRunEnd(std::string_view text, std::size_t k)
     return k;
 }
 
-// ASCII is the same in UTF-8 and in CP932, so runs of it are copied rather
-// than converted; armour is nothing else. Shorter runs go to iconv with the
-// text around them, as a call costs about as much as converting this many.
+// ASCII is the same in UTF-8 and in CP932, so long runs of it are copied
+// rather than converted; armour is nothing else. Shorter runs go to iconv with
+// the text around them, so that Japanese text with a few Latin words between
+// its characters does not cost a call for each word.
 constexpr std::size_t kCopiedRun = 32;
 
 // Where the first run of at least kCopiedRun bytes below 0x80 at or after `k`
