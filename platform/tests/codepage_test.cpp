@@ -125,9 +125,9 @@ TEST(Codepage, LongTextsConvertWhole)
     EXPECT_EQ(error.column, 1u);
 }
 
-// Whole-text conversions through iconv, one call each, the way the
-// conversions worked before they copied runs of ASCII: the reference they
-// must still agree with, byte for byte and error for error.
+// Whole-text conversions through iconv, one call each: what the conversions
+// must give although they copy runs of ASCII and cut the text around them,
+// byte for byte and error for error.
 std::string PlainCp932ToUtf8(std::string_view text)
 {
     iconv_t cd = iconv_open("UTF-8", "CP932");
