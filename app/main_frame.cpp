@@ -2,7 +2,6 @@
 
 #include "app/hushwrite_app.h"
 #include "app/lock_indicators.h"
-#include "platform/qt/pane_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -284,11 +283,6 @@ void CMainFrame::GoTop()
         showNormal();
     raise();
     activateWindow();
-}
-
-int CMainFrame::PutClipboardText(const std::string& text)
-{
-    return PutClipboardText(CoreTextToPane(text));
 }
 
 int CMainFrame::PutClipboardText(const QString& paneText)

@@ -36,9 +36,8 @@ public:
 
     QAction* action(CommandId id) const;
 
-    // Replaces the clipboard's text with a CP932 text (CR LF); returns 1.
-    int PutClipboardText(const std::string& text);
-    // The same for a text already converted for a pane (LF).
+    // Replaces the clipboard's text with a text in the panes' form (LF);
+    // returns 1.
     int PutClipboardText(const QString& paneText);
     // The clipboard's text with LF line ends; -1 when it holds none.
     int GetClipboardText(QString& text) const;

@@ -11,11 +11,10 @@
 //  - Find agrees with a character-by-character search: never a second byte.
 #include "fuzz/support.h"
 #include "platform/codepage.h"
+#include "tests/plain_iconv.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <iconv.h>
 #include <initializer_list>
 
 using namespace hushwrite;
@@ -102,34 +101,10 @@ void CheckUtf8ToCp932(std::string_view s)
     }
 }
 
-// One iconv call over the whole text, U+FFFD for each byte it stops at: the
-// conversion must agree with it although it copies runs of ASCII.
-std::string PlainCp932ToUtf8(std::string_view text)
-{
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    std::string out(text.size() * 3 + 4, '\0');
-    char* in = const_cast<char*>(text.data());
-    std::size_t inLeft = text.size();
-    char* o = out.data();
-    std::size_t outLeft = out.size();
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<std::size_t>(-1))
-            break;
-        std::memcpy(o, "\xEF\xBF\xBD", 3);
-        o += 3;
-        outLeft -= 3;
-        ++in;
-        --inLeft;
-    }
-    iconv_close(cd);
-    out.resize(static_cast<std::size_t>(o - out.data()));
-    return out;
-}
-
 void CheckCp932ToUtf8(std::string_view s)
 {
     const std::string utf8 = cp::Cp932ToUtf8(s);
-    FUZZ_CHECK(utf8 == PlainCp932ToUtf8(s));
+    FUZZ_CHECK(utf8 == hushwrite::test::PlainCp932ToUtf8(s));
     FUZZ_CHECK(IsValidUtf8(utf8));
     if (utf8.find("\xEF\xBF\xBD") != std::string::npos)
         return;

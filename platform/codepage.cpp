@@ -112,6 +112,27 @@ std::size_t NextCopiedRun(std::string_view text, std::size_t k)
     return text.size();
 }
 
+// Walks `text` as long ASCII runs, appended to `out` as they are, and the
+// parts between them, each handed to `convert(from, to)`; a part ends
+// `overlap` bytes into the run after it. False when `convert` said false.
+template <class Convert>
+bool ConvertBetweenRuns(std::string_view text, std::size_t overlap, std::string& out, Convert convert)
+{
+    for (std::size_t p = 0; p < text.size();) {
+        const std::size_t ascii = AsciiRunEnd(text, p);
+        if (ascii - p >= kCopiedRun || ascii == text.size()) {
+            out.append(text, p, ascii - p);
+            p = ascii;
+            continue;
+        }
+        const std::size_t next = std::min(NextCopiedRun(text, ascii) + overlap, text.size());
+        if (!convert(p, next))
+            return false;
+        p = next;
+    }
+    return true;
+}
+
 // The first `c` at or after `from` within `text`, or null.
 const char* Next(const char* from, std::string_view text, char c)
 {
@@ -223,28 +244,19 @@ bool Utf8ToCp932(std::string_view utf8, std::string& out, ConversionError* error
     out.reserve(utf8.size());
     // A byte below 0x80 always starts a UTF-8 character, so the text can be
     // cut before any of them.
-    for (std::size_t p = 0; p < utf8.size();) {
-        const std::size_t ascii = AsciiRunEnd(utf8, p);
-        if (ascii - p >= kCopiedRun || ascii == utf8.size()) {
-            out.append(utf8, p, ascii - p);
-            p = ascii;
-            continue;
+    return ConvertBetweenRuns(utf8, 0, out, [&](std::size_t from, std::size_t to) {
+        char* in = const_cast<char*>(utf8.data()) + from;
+        std::size_t inLeft = to - from;
+        if (ConvertAppending(static_cast<iconv_t>(cd.get()), in, inLeft, out) != static_cast<std::size_t>(-1))
+            return true;
+        if (error) {
+            const std::size_t at = static_cast<std::size_t>(in - utf8.data());
+            error->codePoint = DecodeUtf8(reinterpret_cast<const unsigned char*>(in), utf8.size() - at);
+            Locate(utf8, at, *error);
         }
-        const std::size_t next = NextCopiedRun(utf8, ascii);
-        char* in = const_cast<char*>(utf8.data()) + p;
-        std::size_t inLeft = next - p;
-        if (ConvertAppending(static_cast<iconv_t>(cd.get()), in, inLeft, out) == static_cast<std::size_t>(-1)) {
-            if (error) {
-                const std::size_t at = static_cast<std::size_t>(in - utf8.data());
-                error->codePoint = DecodeUtf8(reinterpret_cast<const unsigned char*>(in), utf8.size() - at);
-                Locate(utf8, at, *error);
-            }
-            out.clear();
-            return false;
-        }
-        p = next;
-    }
-    return true;
+        out.clear();
+        return false;
+    });
 }
 
 std::string Cp932ToUtf8(std::string_view cp932)
@@ -261,16 +273,9 @@ std::string Cp932ToUtf8(std::string_view cp932)
     // that byte either with the one before or alone, and the next one starts
     // a character either way. Where the run starts the text, or follows a
     // copied run, it starts a character itself.
-    for (std::size_t p = 0; p < cp932.size();) {
-        const std::size_t ascii = AsciiRunEnd(cp932, p);
-        if (ascii - p >= kCopiedRun || ascii == cp932.size()) {
-            out.append(cp932, p, ascii - p);
-            p = ascii;
-            continue;
-        }
-        const std::size_t next = std::min(NextCopiedRun(cp932, ascii) + 1, cp932.size());
-        char* in = const_cast<char*>(cp932.data()) + p;
-        std::size_t inLeft = next - p;
+    (void)ConvertBetweenRuns(cp932, 1, out, [&](std::size_t from, std::size_t to) {
+        char* in = const_cast<char*>(cp932.data()) + from;
+        std::size_t inLeft = to - from;
         while (inLeft > 0) {
             if (cd && ConvertAppending(static_cast<iconv_t>(cd.get()), in, inLeft, out) != static_cast<std::size_t>(-1))
                 break;
@@ -279,8 +284,8 @@ std::string Cp932ToUtf8(std::string_view cp932)
             ++in;
             --inLeft;
         }
-        p = next;
-    }
+        return true;
+    });
     return out;
 }
 

@@ -1,8 +1,8 @@
 #include "platform/codepage.h"
+#include "tests/plain_iconv.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <iconv.h>
 #include <random>
 #include <vector>
@@ -125,31 +125,6 @@ TEST(Codepage, LongTextsConvertWhole)
     EXPECT_EQ(error.column, 1u);
 }
 
-// Whole-text conversions through iconv, one call each: what the conversions
-// must give although they copy runs of ASCII and cut the text around them,
-// byte for byte and error for error.
-std::string PlainCp932ToUtf8(std::string_view text)
-{
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    std::string out(text.size() * 3 + 4, '\0');
-    char* in = const_cast<char*>(text.data());
-    std::size_t inLeft = text.size();
-    char* o = out.data();
-    std::size_t outLeft = out.size();
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<std::size_t>(-1))
-            break;
-        std::memcpy(o, "\xEF\xBF\xBD", 3);
-        o += 3;
-        outLeft -= 3;
-        ++in;
-        --inLeft;
-    }
-    iconv_close(cd);
-    out.resize(static_cast<std::size_t>(o - out.data()));
-    return out;
-}
-
 // The CP932 text, or the line and column (1-based) where iconv stopped.
 struct PlainResult {
     bool converted = false;
@@ -158,6 +133,8 @@ struct PlainResult {
     std::size_t column = 0;
 };
 
+// Whole-text UTF-8 to CP932 through one iconv call, like PlainCp932ToUtf8:
+// what the conversion must give, byte for byte and error for error.
 PlainResult PlainUtf8ToCp932(std::string_view text)
 {
     iconv_t cd = iconv_open("CP932", "UTF-8");
@@ -205,7 +182,7 @@ TEST(Codepage, ConversionsAgreeWithWholeTextIconv)
                                             "\xE0",     "\x80",     "\xA0",     "\xFD", "\xFF", ""};
     for (int round = 0; round < 2000; ++round) {
         const std::string text = RandomText(rng, cp932);
-        ASSERT_EQ(Cp932ToUtf8(text), PlainCp932ToUtf8(text)) << testing::PrintToString(text);
+        ASSERT_EQ(Cp932ToUtf8(text), test::PlainCp932ToUtf8(text)) << testing::PrintToString(text);
     }
     const std::vector<std::string> utf8 = {"暗", "ア", "ｱ", "～", "", "", "", "", "",
                                            "é", "\xF0\x9F\x98\x80", "\xC3", "\xFF"};
