@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -15,36 +17,81 @@ namespace hushwrite::cli {
 
 namespace {
 
+// While echo is off, a signal that ends the program (Ctrl-C at the prompt,
+// say) must not leave the shell without echo: the handler puts the terminal
+// back, then the signal takes its default course.
+int g_quietTty = -1;
+termios g_savedTermios {};
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+extern "C" void RestoreEchoAndDie(int signo)
+{
+    ::tcsetattr(g_quietTty, TCSAFLUSH, &g_savedTermios);
+    // SA_RESETHAND put the default action back, SA_NODEFER lets it act now.
+    ::raise(signo);
+}
+
+class EchoOff {
+public:
+    explicit EchoOff(int tty)
+    {
+        if (::tcgetattr(tty, &g_savedTermios) != 0)
+            return;
+        g_quietTty = tty;
+        struct sigaction action {};
+        action.sa_handler = RestoreEchoAndDie;
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t k = 0; k < std::size(kEndingSignals); ++k) {
+            ::sigaction(kEndingSignals[k], nullptr, &previous_[k]);
+            // A signal the caller ignores stays ignored.
+            if (previous_[k].sa_handler != SIG_IGN)
+                ::sigaction(kEndingSignals[k], &action, nullptr);
+        }
+        termios quiet = g_savedTermios;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet.c_lflag |= ECHONL;
+        ::tcsetattr(tty, TCSAFLUSH, &quiet);
+    }
+    ~EchoOff()
+    {
+        if (g_quietTty < 0)
+            return;
+        ::tcsetattr(g_quietTty, TCSAFLUSH, &g_savedTermios);
+        for (std::size_t k = 0; k < std::size(kEndingSignals); ++k)
+            ::sigaction(kEndingSignals[k], &previous_[k], nullptr);
+        g_quietTty = -1;
+    }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+
+private:
+    struct sigaction previous_[std::size(kEndingSignals)] {};
+};
+
 // Asks on the controlling terminal with echo off, as passwd does.
 std::optional<std::string> AskPassword()
 {
     const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (tty < 0)
         return std::nullopt;
-    termios saved {};
-    const bool haveTermios = ::tcgetattr(tty, &saved) == 0;
-    if (haveTermios) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        quiet.c_lflag |= ECHONL;
-        ::tcsetattr(tty, TCSAFLUSH, &quiet);
-    }
-    (void)WriteAll(tty, "Password: ");
     std::string line;
-    char c;
-    for (;;) {
-        const ssize_t n = ::read(tty, &c, 1);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0 || c == '\n')
-            break;
-        line += c;
+    {
+        const EchoOff quiet(tty);
+        (void)WriteAll(tty, "Password: ");
+        char c;
+        for (;;) {
+            const ssize_t n = ::read(tty, &c, 1);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0 || c == '\n')
+                break;
+            line += c;
+        }
     }
+    ::close(tty);
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    if (haveTermios)
-        ::tcsetattr(tty, TCSAFLUSH, &saved);
-    ::close(tty);
     return line;
 }
 
