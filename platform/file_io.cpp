@@ -19,6 +19,21 @@ bool Fail(std::string* error, const std::string& what, const std::string& path, 
     return false;
 }
 
+bool WriteInPlace(const std::string& target, std::string_view bytes, const std::string& path, std::string* error)
+{
+    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(error, "cannot write", path, errno);
+    if (!WriteAll(fd, bytes)) {
+        const int code = errno;
+        ::close(fd);
+        return Fail(error, "cannot write", path, code);
+    }
+    if (::close(fd) != 0)
+        return Fail(error, "cannot write", path, errno);
+    return true;
+}
+
 }  // namespace
 
 bool WriteAll(int fd, std::string_view bytes)
@@ -92,6 +107,13 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
     if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::realpath(path.c_str(), resolved))
         target = resolved;
 
+    // Only a regular file can be replaced by a renamed one: a device or a
+    // pipe (-o /dev/stdout, a FIFO) is written where it is.
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        return WriteInPlace(target, bytes, path, error);
+
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     std::string temp = (slash == std::string::npos ? std::string("./") : folder) + ".hushwrite-XXXXXX";
@@ -99,8 +121,7 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
     if (fd < 0)
         return Fail(error, "cannot write", path, errno);
     // Keep the permissions of a file that is replaced; a new one gets the usual ones.
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) {
+    if (exists) {
         (void)::fchmod(fd, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);

@@ -16,6 +16,8 @@ namespace hushwrite {
 
 // Writes through a temporary file in the same folder that is renamed over
 // `path`, so an existing file is either replaced whole or left as it was.
+// A path that names something other than a regular file (a device, a pipe)
+// is written in place.
 [[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error);
 
 }  // namespace hushwrite
