@@ -19,7 +19,7 @@ namespace hushwrite::cli {
 
 namespace {
 
-constexpr const char* kVersion = "hushwrite-cli 0.1.0";
+constexpr const char* kVersion = "hushwrite-cli " HUSHWRITE_VERSION;
 
 constexpr const char* kHelp =
     "Usage: hushwrite-cli [options] [FILE]\n"

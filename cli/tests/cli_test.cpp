@@ -179,7 +179,7 @@ TEST_F(CliTest, HelpAndVersion)
     EXPECT_EQ(Run({"--help"}, ""), kConverted);
     EXPECT_NE(out.find("Usage: hushwrite-cli"), std::string::npos);
     EXPECT_EQ(Run({"-V"}, ""), kConverted);
-    EXPECT_EQ(out.rfind("hushwrite-cli ", 0), 0u);
+    EXPECT_EQ(out, "hushwrite-cli " HUSHWRITE_VERSION "\n");
 }
 
 }  // namespace
