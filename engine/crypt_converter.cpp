@@ -3,6 +3,7 @@
 #include "engine/crypt_pattern.h"
 #include "library/crypt_pattern_list.h"
 #include "platform/codepage.h"
+#include "platform/large_buffer.h"
 #include "platform/messages.h"
 
 namespace hushwrite {
@@ -13,8 +14,8 @@ std::string CryptConverter::EncryptToArmour(const CryptPatternList& library, std
     pattern.wrapWidth = wrapWidth;
     const std::string& name = pattern.patternName();
     std::string out;
-    out.reserve(ArmourHeader.size() + name.size() + 2 + pattern.EncodedSize(text.size()) + 2 +
-                ArmourTrailer.size() + 2);
+    ReserveLarge(out, ArmourHeader.size() + name.size() + 2 + pattern.EncodedSize(text.size()) + 2 +
+                          ArmourTrailer.size() + 2);
     out += ArmourHeader;
     out += name;
     out += "\r\n";

@@ -2,6 +2,7 @@
 
 #include "engine/rc4.h"
 #include "engine/symbol_codec.h"
+#include "platform/large_buffer.h"
 #include "platform/messages.h"
 
 #include <cstring>
@@ -91,6 +92,7 @@ std::string CryptPattern::EncodeSymbols(const unsigned char* bytes, std::size_t 
 {
     std::string out;
     SymbolEncoder encoder(*this);
+    ReserveLarge(out, encoder.EncodedSize(count));
     out.resize(encoder.EncodedSize(count));
     char* end = encoder.Encode(bytes, count, out.data());
     (void)end;
@@ -126,7 +128,7 @@ void CryptPattern::AppendEncrypted(std::string_view password, std::string_view t
     const std::size_t mostPerByte = 2 * static_cast<std::size_t>(symbolWidth_) + 2;
     const std::size_t chunk = std::min<std::size_t>(8 * 1024, kEncodedChunk / mostPerByte / 16 * 16);
     if (chunk > 0) {
-        out.reserve(out.size() + size);
+        ReserveLarge(out, out.size() + size);
         unsigned char cipher[8 * 1024];
         char encoded[kEncodedChunk];
         for (std::size_t done = 0; done < text.size();) {
@@ -141,6 +143,7 @@ void CryptPattern::AppendEncrypted(std::string_view password, std::string_view t
 
     // Symbols too wide for the slices above: encode in place.
     const std::size_t start = out.size();
+    ReserveLarge(out, start + size);
     out.resize(start + size);
     char* o = out.data() + start;
     unsigned char cipher[256];
@@ -161,7 +164,7 @@ std::string CryptPattern::Decrypt(std::string_view password, std::string_view sy
     } run;
     Rc4Init(run.state, password.size(), reinterpret_cast<const unsigned char*>(password.data()));
     if (symbolWidth_ > 0)
-        run.text.reserve(symbolText.size() / (2 * static_cast<std::size_t>(symbolWidth_)));
+        ReserveLarge(run.text, symbolText.size() / (2 * static_cast<std::size_t>(symbolWidth_)));
     // Each decoded piece is deciphered while still in cache. Past the first
     // NUL nothing is kept, but the rest must still decode.
     auto decipher = [](void* context, unsigned char* bytes, std::size_t count) {

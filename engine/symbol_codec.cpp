@@ -2,6 +2,7 @@
 
 #include "engine/symbols_avx512.h"
 #include "engine/width1_wide.h"
+#include "platform/large_buffer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -814,7 +815,7 @@ bool SymbolDecoder::Decode(std::string_view symbolText, ChunkSink sink, void* co
 bool SymbolDecoder::Decode(std::string_view symbolText, std::string& bytes) const
 {
     bytes.clear();
-    bytes.reserve(width_ == 0 ? 0 : symbolText.size() / (2 * width_));
+    ReserveLarge(bytes, width_ == 0 ? 0 : symbolText.size() / (2 * width_));
     if (Decode(symbolText, AppendChunk, &bytes))
         return true;
     bytes.clear();

@@ -1,5 +1,7 @@
 #include "platform/codepage.h"
 
+#include "platform/large_buffer.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -241,7 +243,7 @@ bool Utf8ToCp932(std::string_view utf8, std::string& out, ConversionError* error
         return false;
     }
     // CP932 never needs more bytes than UTF-8 for the same text.
-    out.reserve(utf8.size());
+    ReserveLarge(out, utf8.size());
     // A byte below 0x80 always starts a UTF-8 character, so the text can be
     // cut before any of them.
     return ConvertBetweenRuns(utf8, 0, out, [&](std::size_t from, std::size_t to) {
@@ -267,7 +269,7 @@ std::string Cp932ToUtf8(std::string_view cp932)
     Converter cd = Open("UTF-8", "CP932");
     // Japanese text grows by half (two bytes become three); only half-width
     // kana grow more, and the string grows for them as it goes.
-    out.reserve(cp932.size() + cp932.size() / 2);
+    ReserveLarge(out, cp932.size() + cp932.size() / 2);
     // A byte from 0x40 to 0x7E may be the second byte of a character, so a
     // run of ASCII after other bytes is cut after its first byte: iconv reads
     // that byte either with the one before or alone, and the next one starts
@@ -295,7 +297,7 @@ std::string LfToCrLf(std::string_view text)
     for (const char* p = text.data(); (p = Next(p, text, '\n')) != nullptr; ++p)
         ++lfs;
     std::string out;
-    out.reserve(text.size() + lfs);
+    ReserveLarge(out, text.size() + lfs);
     std::size_t start = 0;
     for (const char* p; (p = Next(text.data() + start, text, '\n')) != nullptr;) {
         const std::size_t lf = static_cast<std::size_t>(p - text.data());
@@ -312,7 +314,7 @@ std::string LfToCrLf(std::string_view text)
 std::string CrLfToLf(std::string_view text)
 {
     std::string out;
-    out.reserve(text.size());
+    ReserveLarge(out, text.size());
     std::size_t start = 0;
     for (const char* p; (p = Next(text.data() + start, text, '\n')) != nullptr;) {
         const std::size_t lf = static_cast<std::size_t>(p - text.data());

@@ -1,5 +1,7 @@
 #include "platform/file_io.h"
 
+#include "platform/large_buffer.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -59,11 +61,15 @@ bool ReadAll(int fd, std::string& bytes)
     // A regular file is read into a buffer of its exact size.
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     bytes.clear();
-    bytes.resize(regular ? static_cast<std::size_t>(info.st_size) + 1 : 65536);
+    const std::size_t first = regular ? static_cast<std::size_t>(info.st_size) + 1 : 65536;
+    ReserveLarge(bytes, first);
+    bytes.resize(first);
     std::size_t used = 0;
     for (;;) {
-        if (used == bytes.size())
+        if (used == bytes.size()) {
+            ReserveLarge(bytes, bytes.size() * 2);
             bytes.resize(bytes.size() * 2);
+        }
         const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (n < 0) {
             if (errno == EINTR)
