@@ -203,8 +203,8 @@ std::string ConversionError::Describe() const
         return buffer;
     }
     std::string glyph;
-    // Control characters are named by code only.
-    if (codePoint >= 0x20 && codePoint != 0x7F) {
+    // Control characters and lone surrogates are named by code only.
+    if (codePoint >= 0x20 && codePoint != 0x7F && (codePoint < 0xD800 || codePoint > 0xDFFF)) {
         char32_t cp = codePoint;
         if (cp < 0x80) {
             glyph += static_cast<char>(cp);

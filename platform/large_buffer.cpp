@@ -13,21 +13,23 @@ constexpr std::size_t kAdviseFrom = std::size_t{4} << 20;
 
 }  // namespace
 
-void ReserveLarge(std::string& text, std::size_t capacity)
+void AdviseHugePages(void* data, std::size_t size)
 {
-    text.reserve(capacity);
-    if (capacity < kAdviseFrom)
+    if (size < kAdviseFrom)
         return;
 #ifdef MADV_HUGEPAGE
-    // Only whole huge pages inside the part not written yet; the advice is a
-    // hint, and where the system does not take it nothing changes.
-    const auto unused = reinterpret_cast<std::uintptr_t>(text.data() + text.size());
-    const auto end = reinterpret_cast<std::uintptr_t>(text.data()) + text.capacity();
-    const std::uintptr_t first = (unused + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = end & ~(kHugePage - 1);
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
     if (first < last)
         (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #endif
+}
+
+void ReserveLarge(std::string& text, std::size_t capacity)
+{
+    text.reserve(capacity);
+    AdviseHugePages(text.data() + text.size(), text.capacity() - text.size());
 }
 
 }  // namespace hushwrite

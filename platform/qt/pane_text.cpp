@@ -1,29 +1,83 @@
 #include "platform/qt/pane_text.h"
 
 #include "platform/codepage.h"
+#include "platform/large_buffer.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <memory>
 
 namespace hushwrite {
 
+namespace {
+
+// Where the first surrogate without its partner stands, as the code page's
+// errors name a place: line, and character within the line.
+codepage::ConversionError LoneSurrogate(const QString& text)
+{
+    codepage::ConversionError error;
+    error.line = 1;
+    error.column = 1;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t unit = text.at(k).unicode();
+        if (QChar::isHighSurrogate(unit) && k + 1 < text.size() && QChar::isLowSurrogate(text.at(k + 1).unicode())) {
+            ++k;
+            ++error.column;
+            continue;
+        }
+        if (QChar::isSurrogate(unit)) {
+            error.codePoint = unit;
+            return error;
+        }
+        if (unit == u'\n') {
+            ++error.line;
+            error.column = 1;
+        } else {
+            ++error.column;
+        }
+    }
+    return error;
+}
+
+}  // namespace
+
 bool PaneTextToCore(const QString& text, std::string& out, QString* error)
 {
-    const QByteArray utf8 = text.toUtf8();
-    std::string cp932;
+    // Through a buffer of our own rather than toUtf8(): a long text's buffer
+    // is advised before it is written, and a lone surrogate, which toUtf8()
+    // would write as '?', is refused like any character CP932 cannot carry.
+    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const auto room = static_cast<std::size_t>(toUtf8.requiredSpace(text.size()));
+    const std::unique_ptr<char[]> utf8(new char[room > 0 ? room : 1]);
+    AdviseHugePages(utf8.get(), room);
+    const char* end = toUtf8.appendToBuffer(utf8.get(), text);
     codepage::ConversionError failure;
-    if (!codepage::Utf8ToCp932(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), cp932,
-                               &failure)) {
-        if (error)
-            *error = QString::fromStdString(failure.Describe());
-        out.clear();
-        return false;
+    std::string cp932;
+    if (toUtf8.hasError()) {
+        failure = LoneSurrogate(text);
+    } else if (codepage::Utf8ToCp932(std::string_view(utf8.get(), static_cast<std::size_t>(end - utf8.get())), cp932,
+                                     &failure)) {
+        out = codepage::LfToCrLf(cp932);
+        return true;
     }
-    out = codepage::LfToCrLf(cp932);
-    return true;
+    if (error)
+        *error = QString::fromStdString(failure.Describe());
+    out.clear();
+    return false;
 }
 
 QString CoreTextToPane(std::string_view text)
 {
     const std::string utf8 = codepage::CrLfToLf(codepage::Cp932ToUtf8(text));
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    // As QString::fromUtf8(), into a string advised before it is written;
+    // UTF-16 never needs more units than UTF-8 has bytes.
+    QString pane(static_cast<qsizetype>(utf8.size()), Qt::Uninitialized);
+    AdviseHugePages(pane.data(), utf8.size() * sizeof(QChar));
+    QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* end = fromUtf8.appendToBuffer(pane.data(), utf8);
+    pane.truncate(end - pane.constData());
+    return pane;
 }
 
 QString CoreMessage(std::string_view text)
