@@ -192,7 +192,8 @@ Outcome ParseArgs(const std::vector<std::string>& args, Options& options)
             if (!value(v))
                 return Usage("option '" + name + "' needs a number");
             if (!ParseInt(v, options.wrap))
-                return Usage("the wrap width must be a whole number, not '" + v + "'");
+                return Usage("the wrap width must be a whole number from " + std::to_string(INT_MIN) + " to " +
+                             std::to_string(INT_MAX) + ", not '" + v + "'");
         } else {
             return Usage("unknown option '" + arg + "'");
         }

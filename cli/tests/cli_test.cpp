@@ -130,6 +130,8 @@ TEST_F(CliTest, UsageAndFileErrorsExitTwo)
         EXPECT_NE(err.find("hushwrite-cli: "), std::string::npos) << args[0];
         EXPECT_TRUE(out.empty()) << args[0];
     }
+    EXPECT_EQ(Run({"--wrap=99999999999"}, "text"), kUsageError);
+    EXPECT_NE(err.find("from -2147483648 to 2147483647, not '99999999999'"), std::string::npos) << err;
     EXPECT_EQ(RunWithPassword({PathOf("missing-input")}, ""), kUsageError);
     EXPECT_EQ(RunWithPassword({"-o", PathOf("no/such/folder/out")}, "text"), kUsageError);
 }
