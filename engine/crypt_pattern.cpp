@@ -92,8 +92,7 @@ std::string CryptPattern::EncodeSymbols(const unsigned char* bytes, std::size_t 
 {
     std::string out;
     SymbolEncoder encoder(*this);
-    ReserveLarge(out, encoder.EncodedSize(count));
-    out.resize(encoder.EncodedSize(count));
+    ResizeLarge(out, encoder.EncodedSize(count));
     char* end = encoder.Encode(bytes, count, out.data());
     (void)end;
     return out;
@@ -143,8 +142,7 @@ void CryptPattern::AppendEncrypted(std::string_view password, std::string_view t
 
     // Symbols too wide for the slices above: encode in place.
     const std::size_t start = out.size();
-    ReserveLarge(out, start + size);
-    out.resize(start + size);
+    ResizeLarge(out, start + size);
     char* o = out.data() + start;
     unsigned char cipher[256];
     for (std::size_t done = 0; done < text.size();) {

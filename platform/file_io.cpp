@@ -61,15 +61,11 @@ bool ReadAll(int fd, std::string& bytes)
     // A regular file is read into a buffer of its exact size.
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     bytes.clear();
-    const std::size_t first = regular ? static_cast<std::size_t>(info.st_size) + 1 : 65536;
-    ReserveLarge(bytes, first);
-    bytes.resize(first);
+    ResizeLarge(bytes, regular ? static_cast<std::size_t>(info.st_size) + 1 : 65536);
     std::size_t used = 0;
     for (;;) {
-        if (used == bytes.size()) {
-            ReserveLarge(bytes, bytes.size() * 2);
-            bytes.resize(bytes.size() * 2);
-        }
+        if (used == bytes.size())
+            ResizeLarge(bytes, bytes.size() * 2);
         const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (n < 0) {
             if (errno == EINTR)

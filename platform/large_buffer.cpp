@@ -32,4 +32,10 @@ void ReserveLarge(std::string& text, std::size_t capacity)
     AdviseHugePages(text.data() + text.size(), text.capacity() - text.size());
 }
 
+void ResizeLarge(std::string& text, std::size_t size)
+{
+    ReserveLarge(text, size);
+    text.resize(size);
+}
+
 }  // namespace hushwrite

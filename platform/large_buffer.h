@@ -16,4 +16,8 @@ void AdviseHugePages(void* data, std::size_t size);
 // Same as text.reserve(capacity), with the room after the text advised as above.
 void ReserveLarge(std::string& text, std::size_t capacity);
 
+// Same as text.resize(size), for a text that grows into fresh room: the room
+// is advised before the new part is filled with zeros.
+void ResizeLarge(std::string& text, std::size_t size);
+
 }  // namespace hushwrite
