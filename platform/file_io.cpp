@@ -23,20 +23,38 @@ bool Fail(std::string* error, const std::string& what, const std::string& path, 
 
 bool WriteInPlace(const std::string& target, std::string_view bytes, const std::string& path, std::string* error)
 {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return Fail(error, "cannot write", path, errno);
-    if (!WriteAll(fd, bytes)) {
-        const int code = errno;
-        ::close(fd);
-        return Fail(error, "cannot write", path, code);
-    }
-    if (::close(fd) != 0)
-        return Fail(error, "cannot write", path, errno);
-    return true;
+    int code = 0;
+    return OverwriteFile(target, bytes, code) || Fail(error, "cannot write", path, code);
 }
 
 }  // namespace
+
+bool OverwriteFile(const std::string& path, std::string_view bytes, int& error)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    if (!WriteAll(fd, bytes)) {
+        error = errno;
+        ::close(fd);
+        return false;
+    }
+    if (::close(fd) != 0) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
+bool MayWrite(const std::string& path, int& error)
+{
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0)
+        return true;
+    error = errno;
+    return false;
+}
 
 bool WriteAll(int fd, std::string_view bytes)
 {
@@ -115,13 +133,23 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return WriteInPlace(target, bytes, path, error);
+    // A file the user may not write stays as it is, although the folder
+    // would let a renamed file replace it.
+    int code = 0;
+    if (exists && !MayWrite(target, code))
+        return Fail(error, "cannot write", path, code);
 
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     std::string temp = (slash == std::string::npos ? std::string("./") : folder) + ".hushwrite-XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    if (fd < 0) {
+        // A file the user may write in a folder where they may not create
+        // one can only be written where it is.
+        if (exists && (errno == EACCES || errno == EPERM))
+            return WriteInPlace(target, bytes, path, error);
         return Fail(error, "cannot write", path, errno);
+    }
     // Keep the permissions of a file that is replaced; a new one gets the usual ones.
     if (exists) {
         (void)::fchmod(fd, old.st_mode & 07777);
@@ -131,13 +159,13 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
         (void)::fchmod(fd, 0666 & ~mask);
     }
     if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
-        const int code = errno;
+        code = errno;
         ::close(fd);
         ::unlink(temp.c_str());
         return Fail(error, "cannot write", path, code);
     }
     if (::close(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
-        const int code = errno;
+        code = errno;
         ::unlink(temp.c_str());
         return Fail(error, "cannot write", path, code);
     }

@@ -1,5 +1,7 @@
 #include "platform/profile.h"
 
+#include "platform/file_io.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -14,7 +16,7 @@ namespace {
 
 enum class ReadResult { Ok, Missing, Failed };
 
-ReadResult ReadWholeFile(const std::string& path, std::string& out, int& err)
+ReadResult ReadSettingsFile(const std::string& path, std::string& out, int& err)
 {
     out.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -38,22 +40,6 @@ ReadResult ReadWholeFile(const std::string& path, std::string& out, int& err)
     }
     close(fd);
     return ReadResult::Ok;
-}
-
-bool WriteAll(int fd, const std::string& data, int& err)
-{
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 std::string DirName(const std::string& path)
@@ -115,6 +101,58 @@ int ParseInt(std::string_view text)
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
+// Replaces the file with one readable by its owner only, through a
+// temporary file renamed over it. A file the user has made read-only is left
+// as it is, and a writable file in a folder where no file can be made is
+// written where it is: both as they would be if the file were only ever
+// written in place.
+bool SaveOwnerOnly(const std::string& target, const std::string& bytes, int& err)
+{
+    struct stat old;
+    const bool exists = stat(target.c_str(), &old) == 0;
+    if (exists && !MayWrite(target, err))
+        return false;
+
+    std::string temp = target + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        err = errno;
+        if (!exists || (err != EACCES && err != EPERM))
+            return false;
+        (void)chmod(target.c_str(), S_IRUSR | S_IWUSR);
+        return OverwriteFile(target, bytes, err);
+    }
+    const auto abandon = [&](int code) {
+        close(fd);
+        unlink(temp.c_str());
+        err = code;
+        return false;
+    };
+    if (fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+        return abandon(errno);
+    if (!WriteAll(fd, bytes))
+        return abandon(errno);
+    if (fsync(fd) != 0)
+        return abandon(errno);
+    if (close(fd) != 0) {
+        err = errno;
+        unlink(temp.c_str());
+        return false;
+    }
+    if (rename(temp.c_str(), target.c_str()) != 0) {
+        err = errno;
+        unlink(temp.c_str());
+        return false;
+    }
+    // Best effort: the new name is in place; syncing the folder only hardens it.
+    const int dirFd = open(DirName(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)fsync(dirFd);
+        close(dirFd);
+    }
+    return true;
+}
+
 }  // namespace
 
 IniDocument& Profile::Document()
@@ -122,7 +160,7 @@ IniDocument& Profile::Document()
     if (!document_) {
         std::string bytes;
         int err = 0;
-        if (ReadWholeFile(path_, bytes, err) != ReadResult::Ok)
+        if (ReadSettingsFile(path_, bytes, err) != ReadResult::Ok)
             bytes.clear();
         document_ = IniDocument::Parse(bytes);
     }
@@ -174,7 +212,7 @@ bool Profile::Flush(std::string* error)
     // Start from the file as it is now, so that another run's keys survive;
     // a file that exists but cannot be read must not be replaced.
     std::string bytes;
-    if (ReadWholeFile(target, bytes, err) == ReadResult::Failed)
+    if (ReadSettingsFile(target, bytes, err) == ReadResult::Failed)
         return Fail(error, "Could not read", target, err);
     IniDocument merged = IniDocument::Parse(bytes);
     for (const Write& w : pending_) {
@@ -187,39 +225,8 @@ bool Profile::Flush(std::string* error)
     }
     const std::string out = merged.Serialize();
 
-    const std::string dir = DirName(target);
-    std::string temp = target + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return Fail(error, "Could not save", target, errno);
-    const auto abandon = [&](int code) {
-        close(fd);
-        unlink(temp.c_str());
-        return Fail(error, "Could not save", target, code);
-    };
-    if (fchmod(fd, S_IRUSR | S_IWUSR) != 0)
-        return abandon(errno);
-    if (!WriteAll(fd, out, err))
-        return abandon(err);
-    if (fsync(fd) != 0)
-        return abandon(errno);
-    if (close(fd) != 0) {
-        err = errno;
-        unlink(temp.c_str());
+    if (!SaveOwnerOnly(target, out, err))
         return Fail(error, "Could not save", target, err);
-    }
-    if (rename(temp.c_str(), target.c_str()) != 0) {
-        err = errno;
-        unlink(temp.c_str());
-        return Fail(error, "Could not save", target, err);
-    }
-    // Best effort: the new name is in place; syncing the folder only hardens it.
-    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)fsync(dirFd);
-        close(dirFd);
-    }
-
     document_ = std::move(merged);
     pending_.clear();
     return true;

@@ -1,7 +1,11 @@
 #include "platform/file_io.h"
+#include "tests/as_ordinary_user.h"
 #include "tests/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,6 +53,40 @@ TEST(WriteWholeFile, RegularFileIsReplacedAndFolderRefused)
     EXPECT_FALSE(WriteWholeFile(folder.path(), "x", &error));
     EXPECT_EQ(error, "cannot write '" + folder.path() + "': Is a directory");
     EXPECT_EQ(TypeOf(folder.path()), static_cast<mode_t>(S_IFDIR));
+}
+
+// The file's own permission decides, as if it were written where it is: a
+// read-only file is not replaced through a writable folder, and a writable
+// file in a read-only folder is still written.
+TEST(WriteWholeFile, FilePermissionDecides)
+{
+    struct Case {
+        const char* name;
+        mode_t fileMode;
+        mode_t folderMode;
+        bool written;
+    };
+    const Case cases[] = {
+        {"read-only file, writable folder", 0444, 0777, false},
+        {"writable file, read-only folder", 0666, 0555, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+        folder.Write("patterns.ptf", "old");
+        const std::string file = folder.File("patterns.ptf");
+        ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(folder.path().c_str(), c.folderMode), 0);
+
+        const auto written = test::AsOrdinaryUser([&] { return WriteWholeFile(file, "new", nullptr); });
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0700), 0);
+        ASSERT_TRUE(written.has_value()) << "could not drop root's rights";
+        EXPECT_EQ(*written, c.written);
+        EXPECT_EQ(folder.Read("patterns.ptf"), c.written ? "new" : "old");
+        EXPECT_EQ(TypeOf(file), static_cast<mode_t>(S_IFREG));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "a temporary file was left";
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/ini_document.h"
 #include "platform/profile.h"
+#include "tests/as_ordinary_user.h"
 
 #include <gtest/gtest.h>
 
@@ -403,6 +404,41 @@ TEST_F(IniFiles, FlushThatRunsOutOfSpaceRemovesItsTemporaryFile)
     ASSERT_TRUE(profile.Flush(&error)) << error;  // the write was kept for a retry
     EXPECT_EQ(profile.GetProfileString("S", "k").size(), 8192u);
     EXPECT_EQ(Profile(settings_).GetProfileString("S", "k").size(), 8192u);
+}
+
+// A settings file the user has made read-only keeps its contents, even in a
+// folder that would let a renamed file replace it; a writable one in a
+// read-only folder is still saved.
+TEST_F(IniFiles, FlushFollowsTheFilesOwnPermission)
+{
+    struct Case {
+        const char* name;
+        mode_t fileMode;
+        mode_t folderMode;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"read-only file, writable folder", 0444, 0777, false},
+        {"writable file, read-only folder", 0666, 0555, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string old = "[S]\r\nk=old\r\n";
+        WriteBytes(settings_, old);
+        ASSERT_EQ(chmod(settings_.c_str(), c.fileMode), 0);
+        ASSERT_EQ(chmod(dir_.c_str(), c.folderMode), 0);
+
+        const auto saved = test::AsOrdinaryUser([&] {
+            Profile profile(settings_);
+            return profile.WriteProfileString("S", "k", "new") && profile.Flush(nullptr);
+        });
+        ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
+        ASSERT_TRUE(saved.has_value()) << "could not drop root's rights";
+        EXPECT_EQ(*saved, c.saved);
+        EXPECT_EQ(ReadBytes(settings_), c.saved ? "[S]\r\nk=new\r\n" : old);
+        EXPECT_EQ(Entries(dir_), std::set<std::string>{"settings.ini"});
+        ASSERT_EQ(chmod(settings_.c_str(), 0600), 0);
+    }
 }
 
 TEST_F(IniFiles, FlushedFileIsOwnerOnlyAndSymlinksAreWrittenThrough)
