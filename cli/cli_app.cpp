@@ -161,8 +161,12 @@ Outcome ParseArgs(const std::vector<std::string>& args, Options& options)
                 return Usage("option '--raw' takes no value");
             options.raw = true;
         } else if (name == "-h" || name == "--help") {
+            if (!flag())
+                return Usage("option '" + name + "' takes no value");
             options.help = true;
         } else if (name == "-V" || name == "--version") {
+            if (!flag())
+                return Usage("option '" + name + "' takes no value");
             options.version = true;
         } else if (name == "-p" || name == "--pattern") {
             if (!value(v))

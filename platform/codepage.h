@@ -31,7 +31,11 @@ struct ConversionError {
 };
 
 // UTF-8 to CP932. A character that CP932 cannot carry, or a malformed UTF-8
-// sequence, makes the conversion fail; nothing is ever substituted.
+// sequence, makes the conversion fail; nothing is ever replaced by '?'.
+// Nine characters that Japanese text often carries in the JIS form of the
+// same code (〜 U+301C, ¥ U+00A5, ‾ U+203E, — U+2014, ‖ U+2016, − U+2212,
+// ¢, £, ¬) are taken as that code; they come back in CP932's own form
+// (～, \, ~, ―, ∥, －, ￠, ￡, ￢), as with any other Shift-JIS program.
 [[nodiscard]] bool Utf8ToCp932(std::string_view utf8, std::string& out, ConversionError* error = nullptr);
 
 // CP932 to UTF-8. Bytes that form no CP932 character (deciphered garbage, a

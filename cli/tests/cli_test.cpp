@@ -124,6 +124,8 @@ TEST_F(CliTest, UsageAndFileErrorsExitTwo)
         {"-p"},
         {"--password-file", "/nonexistent/pw"},
         {"a", "b"},
+        {"-Vx"},
+        {"--help=yes"},
     };
     for (const auto& args : cases) {
         EXPECT_EQ(Run(args, "text"), kUsageError) << args[0];

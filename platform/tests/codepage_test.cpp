@@ -54,6 +54,27 @@ TEST(Codepage, Utf8ToCp932Converts)
     EXPECT_EQ(out, "A\x88\xC3\x8D\x86\xB1\x81\x60\x81\x60");
 }
 
+// The JIS forms of nine codes are taken as those codes, not refused; they
+// come back in CP932's own form.
+TEST(Codepage, JisFormsTakeTheirCp932Code)
+{
+    const struct {
+        const char* utf8;
+        const char* cp932;
+        const char* back;
+    } cases[] = {
+        {"\u301C", "\x81\x60", "\uFF5E"}, {"\u00A5", "\x5C", "\\"},          {"\u203E", "\x7E", "~"},
+        {"\u2014", "\x81\x5C", "\u2015"}, {"\u2016", "\x81\x61", "\u2225"}, {"\u2212", "\x81\x7C", "\uFF0D"},
+        {"\u00A2", "\x81\x91", "\uFFE0"}, {"\u00A3", "\x81\x92", "\uFFE1"}, {"\u00AC", "\x81\xCA", "\uFFE2"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        ASSERT_TRUE(Utf8ToCp932(c.utf8, out)) << c.utf8;
+        EXPECT_EQ(out, c.cp932) << c.utf8;
+        EXPECT_EQ(Cp932ToUtf8(out), c.back) << c.utf8;
+    }
+}
+
 TEST(Codepage, Utf8ToCp932RefusesAndLocates)
 {
     std::string out = "old";
