@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 namespace hushwrite {
 
@@ -220,7 +221,8 @@ void CMainFrame::UpdateEditActions()
 void CMainFrame::ApplyPlacement()
 {
     // A stored rectangle is used as it is, when both right and bottom are set;
-    // otherwise 500 x 500 in the middle of the screen.
+    // otherwise 500 x 500 in the middle of the primary screen, which need not
+    // start at (0, 0).
     QRect outer;
     if (m_placement.right != 0 && m_placement.bottom != 0) {
         outer = QRect(m_placement.left, m_placement.top, m_placement.right - m_placement.left,
@@ -228,11 +230,31 @@ void CMainFrame::ApplyPlacement()
     } else {
         const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                               : QRect(0, 0, 1024, 768);
-        outer = QRect(screen.width() / 2 - kDefaultSize / 2, screen.height() / 2 - kDefaultSize / 2, kDefaultSize,
-                      kDefaultSize);
+        outer = QRect(screen.x() + screen.width() / 2 - kDefaultSize / 2,
+                      screen.y() + screen.height() / 2 - kDefaultSize / 2, kDefaultSize, kDefaultSize);
     }
     move(outer.topLeft());
     resize(outer.size());
+    m_outerFit.Request(outer);
+}
+
+void CMainFrame::ApplySplit()
+{
+    const int split = m_placement.splitPos != 0 ? m_placement.splitPos : kDefaultSplit;
+    m_wndSplitter->setSizes({split, qMax(1, m_wndSplitter->height() - split - m_wndSplitter->handleWidth())});
+}
+
+void CMainFrame::FitOuterRect()
+{
+    if (!m_placementApplied)
+        return;
+    const std::optional<QRect> inner = m_outerFit.Observe(frameGeometry(), geometry());
+    if (!inner)
+        return;
+    // One request for place and size: the window manager places the frame
+    // by the window's gravity, whatever Qt last heard of the window's place.
+    setGeometry(*inner);
+    ApplySplit();
 }
 
 void CMainFrame::showEvent(QShowEvent* event)
@@ -241,17 +263,31 @@ void CMainFrame::showEvent(QShowEvent* event)
     if (m_placementApplied)
         return;
     m_placementApplied = true;
-    const int split = m_placement.splitPos != 0 ? m_placement.splitPos : kDefaultSplit;
-    m_wndSplitter->setSizes({split, qMax(1, m_wndSplitter->height() - split - m_wndSplitter->handleWidth())});
+    ApplySplit();
     m_input->setFocus(Qt::OtherFocusReason);
-    // The stored rectangle is the outer one: once the window manager has put
-    // its frame on, take the frame's share off the inner size.
-    QTimer::singleShot(0, this, [this, split] {
-        const QSize frame = frameGeometry().size() - size();
-        if (frame.width() > 0 || frame.height() > 0)
-            resize(size() - frame);
-        m_wndSplitter->setSizes({split, qMax(1, m_wndSplitter->height() - split - m_wndSplitter->handleWidth())});
-    });
+    // Some window managers frame the window without moving or resizing it
+    // as Qt sees it: the first exposure is then the first sign of the frame.
+    windowHandle()->installEventFilter(this);
+    FitOuterRect();
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    FitOuterRect();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FitOuterRect();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        FitOuterRect();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::SaveWindowPlacement()
@@ -279,14 +315,30 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::GoTop()
 {
+    // Only the minimised state goes: a window maximised before it was
+    // minimised comes back maximised.
     if (isMinimized())
-        showNormal();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
 }
 
+namespace {
+
+// The clipboard's text as the watcher reads it.
+QString WithLfLineEnds(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+}  // namespace
+
 int CMainFrame::PutClipboardText(const QString& paneText)
 {
+    // Before the copy: the watcher hears of it at once.
+    m_lastCopy = WithLfLineEnds(paneText);
+    m_lastCopyBeside = m_output->toPlainText();
     QApplication::clipboard()->setText(paneText);
     return 1;
 }
@@ -296,9 +348,14 @@ int CMainFrame::GetClipboardText(QString& text) const
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data || !data->hasText())
         return -1;
-    text = data->text();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text = WithLfLineEnds(data->text());
     return 1;
+}
+
+bool CMainFrame::IsLowerPaneCopy(const QString& clipboardText) const
+{
+    const QString shown = m_output->toPlainText();
+    return clipboardText == shown || (clipboardText == m_lastCopy && shown == m_lastCopyBeside);
 }
 
 }  // namespace hushwrite

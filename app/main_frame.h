@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/commands.h"
+#include "app/outer_rect_fit.h"
 #include "library/settings_file.h"
 
 #include <QIcon>
@@ -68,6 +69,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateActions();
@@ -76,9 +80,19 @@ private:
     void CreateStatusBar();
     void CreateClient();
     void ApplyPlacement();
+    void ApplySplit();
+    // Once the window manager's frame is known, takes its share off the
+    // inner size, so that the outer rectangle is the one asked for.
+    void FitOuterRect();
     void SetActivePane(QPlainTextEdit* pane);
     void UpdateEditActions();
     void LeaveWatch();
+    // Whether a clipboard text is the lower pane's: its text as the pane
+    // shows it, or the copy last put on the clipboard while the pane still
+    // shows what it showed then. The pane shows a lone CR, U+2028 and U+2029
+    // as line ends and a no-break space as a space, so that copy may differ
+    // from what it shows.
+    bool IsLowerPaneCopy(const QString& clipboardText) const;
 
     CHushwriteApp& m_app;
     QToolBar* m_wndToolBar = nullptr;
@@ -93,7 +107,10 @@ private:
     int m_watchImageShown = kClosedEyeImage;
     int m_bWatching = 0;
     int m_bIgnoreDraw = 1;
+    QString m_lastCopy;        // the last text put on the clipboard, as read back
+    QString m_lastCopyBeside;  // the lower pane's text at that moment
     WindowPlacement m_placement;
+    OuterRectFit m_outerFit;
     bool m_placementApplied = false;
     bool m_placementSaved = false;
 };

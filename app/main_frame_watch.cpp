@@ -68,7 +68,7 @@ void CMainFrame::OnDrawClipboard()
     if (GetClipboardText(text) != 1)
         return;
     // The result just put there by the convert command starts nothing.
-    if (text == m_output->toPlainText())
+    if (IsLowerPaneCopy(text))
         return;
     m_input->setPlainText(text);
     m_app.OnConvert();

@@ -42,7 +42,7 @@ public:
         QVERIFY(app->InitInstance());
         frame = app->mainFrame();
         QVERIFY(QTest::qWaitForWindowExposed(frame));
-        QTest::qWait(20);  // the placement's second step
+        QTest::qWait(20);  // the window system's events after the first show
     }
     // Closes the window and runs the exit step.
     void Stop()

@@ -2,6 +2,7 @@
 #include "app_fixture.h"
 
 #include "platform/messages.h"
+#include "platform/qt/pane_text.h"
 
 #include <QTimer>
 #include <QToolButton>
@@ -149,6 +150,73 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("third"));
         QCoreApplication::processEvents();
         QCOMPARE(f->Input()->toPlainText(), QStringLiteral("second"));
+    }
+
+    void watcherLeavesADecipheredResultAlone_data()
+    {
+        QTest::addColumn<QByteArray>("plain");  // the sender's text, as the core holds it
+        QTest::addColumn<QString>("shown");     // as the lower pane shows it
+        // The pane shows a lone CR as a line end; the clipboard gets it as it is.
+        QTest::newRow("lone CR") << QByteArray("line1\rline2") << QStringLiteral("line1\nline2");
+        QTest::newRow("CR LF") << QByteArray("line1\r\nline2") << QStringLiteral("line1\nline2");
+        QTest::newRow("plain") << QByteArray("one line") << QStringLiteral("one line");
+    }
+    void watcherLeavesADecipheredResultAlone()
+    {
+        QFETCH(QByteArray, plain);
+        QFETCH(QString, shown);
+        f->app->m_patternList.password = "pw";
+        const QString armour =
+            CoreTextToPane(f->app->m_converter.EncryptToArmour(f->app->m_patternList, plain.toStdString(), 70));
+        const QString deciphered = CoreTextToPane(plain.toStdString());
+        f->Action(ID_CLIPBOARD_WATCH)->trigger();
+
+        QApplication::clipboard()->setText(armour);
+        QTRY_VERIFY(!f->Output()->toPlainText().isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(f->Input()->toPlainText(), armour);
+        QCOMPARE(f->Output()->toPlainText(), shown);
+        QCOMPARE(f->Clipboard(), deciphered);  // AutoCopy's copy started nothing
+        QVERIFY(f->ui.messages.isEmpty());
+
+        // The user copying the lower pane's text starts nothing either.
+        QTest::keyClick(f->frame, Qt::Key_F6);
+        QCOMPARE(f->frame->ActivePane(), f->Output());
+        f->Action(ID_EDIT_SELECT_ALL)->trigger();
+        f->Action(ID_EDIT_COPY)->trigger();
+        QCOMPARE(f->Clipboard(), shown);
+        QCoreApplication::processEvents();
+        QCOMPARE(f->Input()->toPlainText(), armour);
+        QCOMPARE(f->Output()->toPlainText(), shown);
+
+        // Once the lower pane shows something else, the same text is converted.
+        QTest::keyClick(f->Output(), Qt::Key_Delete);
+        QVERIFY(f->Output()->toPlainText().isEmpty());
+        QApplication::clipboard()->setText(deciphered);
+        QTRY_VERIFY(f->Output()->toPlainText().startsWith(QStringLiteral("<!-- Hushwrite")));
+        QCOMPARE(f->Input()->toPlainText(), shown);
+    }
+
+    void goTopClearsOnlyTheMinimisedState_data()
+    {
+        QTest::addColumn<int>("before");  // the state under the minimised one
+        QTest::newRow("normal") << int(Qt::WindowNoState);
+        QTest::newRow("maximised") << int(Qt::WindowMaximized);
+        QTest::newRow("full screen") << int(Qt::WindowFullScreen);
+    }
+    void goTopClearsOnlyTheMinimisedState()
+    {
+        QFETCH(int, before);
+        const Qt::WindowStates state(before);
+        f->app->m_patternList.password = "pw";
+        f->app->m_options.m_bGoTop = 1;
+        f->frame->setWindowState(state);
+        f->frame->setWindowState(state | Qt::WindowMinimized);
+        QVERIFY(f->frame->isMinimized());
+        f->Input()->setPlainText(QStringLiteral("text"));
+        f->Action(ID_CONVERT)->trigger();
+        QVERIFY(!f->Output()->toPlainText().isEmpty());
+        QCOMPARE(f->frame->windowState(), state);
     }
 
     void watchButtonAnimatesAndKeepsItsFrameAcrossPeriods()

@@ -84,12 +84,11 @@ private slots:
         QVERIFY(f->frame->statusBar()->findChild<QLabel*>(QStringLiteral("indicatorCaps"))->text().isEmpty());
     }
 
+    // Run once more on a primary screen away from the origin (see CMakeLists.txt).
     void defaultPlacementIsCentred500()
     {
         f->Start();
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(f->frame->frameGeometry(),
-                 QRect(screen.width() / 2 - 250, screen.height() / 2 - 250, 500, 500));
+        QCOMPARE(f->frame->frameGeometry(), Centred500());
         QCOMPARE(f->frame->findChild<QSplitter*>()->sizes().value(0), 150);
         QVERIFY(f->Input()->hasFocus());
     }
@@ -113,9 +112,8 @@ private slots:
         QFETCH(int, split);
         f->WriteSettings("[Window Inf]\r\n" + window);
         f->Start();
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
         if (expected.width() == 500)
-            expected.moveTo(screen.width() / 2 - 250, screen.height() / 2 - 250);
+            expected = Centred500();
         QCOMPARE(f->frame->frameGeometry(), expected);
         QCOMPARE(f->frame->findChild<QSplitter*>()->sizes().value(0), split);
 
@@ -130,6 +128,43 @@ private slots:
                                     .toLatin1()),
                  saved.constData());
         QVERIFY(saved.contains("SplitPos=120\r\n"));
+    }
+
+    // The frame as the window reports it, one observation after another: the
+    // stored outer rectangle is fitted once, when a frame is first seen.
+    void outerRectangleIsFittedOnceTheFrameIsKnown_data()
+    {
+        QTest::addColumn<QList<QRect>>("frames");
+        QTest::addColumn<QList<QRect>>("inners");
+        QTest::addColumn<QList<QRect>>("fitted");  // an empty rectangle: nothing to do
+        const QRect asked(100, 50, 600, 400);
+        const QRect inside(104, 70, 592, 376);  // 4 px borders, a 20 px title bar
+        QTest::newRow("frame known at once") << QList<QRect>{{98, 48, 604, 404}} << QList<QRect>{asked}
+                                             << QList<QRect>{{102, 52, 596, 396}};
+        // Framed some while after the window is shown; Qt may still report the
+        // place from before the window was put into its frame.
+        QTest::newRow("framed later")
+            << QList<QRect>{asked, asked, {96, 30, 608, 424}, {100, 50, 600, 400}}
+            << QList<QRect>{asked, asked, asked, inside} << QList<QRect>{{}, {}, inside, {}};
+        QTest::newRow("framed later, place already known")
+            << QList<QRect>{asked, {100, 50, 608, 424}} << QList<QRect>{asked, {104, 70, 600, 400}}
+            << QList<QRect>{{}, inside};
+        QTest::newRow("resized before the frame was seen")
+            << QList<QRect>{asked, {100, 50, 700, 500}, {96, 30, 708, 524}, {96, 30, 608, 424}}
+            << QList<QRect>{asked, {100, 50, 700, 500}, {100, 50, 700, 500}, asked} << QList<QRect>{{}, {}, {}, {}};
+        QTest::newRow("moved before the frame was seen")
+            << QList<QRect>{asked, {300, 50, 600, 400}, {296, 30, 608, 424}}
+            << QList<QRect>{asked, {300, 50, 600, 400}, {300, 50, 600, 400}} << QList<QRect>{{}, {}, {}};
+    }
+    void outerRectangleIsFittedOnceTheFrameIsKnown()
+    {
+        QFETCH(QList<QRect>, frames);
+        QFETCH(QList<QRect>, inners);
+        QFETCH(QList<QRect>, fitted);
+        OuterRectFit fit;
+        fit.Request(QRect(100, 50, 600, 400));
+        for (int k = 0; k < frames.size(); ++k)
+            QCOMPARE(fit.Observe(frames[k], inners[k]).value_or(QRect()), fitted[k]);
     }
 
     void exitWritesWindowLibraryOptionsInOrder()
@@ -234,6 +269,12 @@ private slots:
     }
 
 private:
+    static QRect Centred500()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        return QRect(screen.x() + screen.width() / 2 - 250, screen.y() + screen.height() / 2 - 250, 500, 500);
+    }
+
     std::unique_ptr<AppFixture> f;
 };
 
