@@ -3,6 +3,7 @@
 #include "dialogs/dialog_texts.h"
 #include "dialogs/pattern_order.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QListWidget>
@@ -54,6 +55,20 @@ QString ExportFileDialog::GetPathName() const
 
 void ExportFileDialog::accept()
 {
+    // The file dialog also accepts to move into a folder that was typed or
+    // highlighted; the choice of patterns matters only for a file. It puts
+    // the default suffix on a typed relative name before it looks for a
+    // folder of that name, and looks in the process's working folder, so
+    // the suffix is left out until a folder has been entered.
+    const QString suffix = defaultSuffix();
+    setDefaultSuffix(QString());
+    const QStringList chosen = selectedFiles();
+    const bool intoFolder = !chosen.isEmpty() && QFileInfo(chosen.constFirst()).isDir();
+    if (intoFolder)
+        QFileDialog::accept();
+    setDefaultSuffix(suffix);
+    if (intoFolder)
+        return;
     if (m_list->selectedItems().isEmpty()) {
         m_ui.ShowMessageText(Tr(dialog_text::kExportNothingSelected));
         return;
@@ -61,7 +76,7 @@ void ExportFileDialog::accept()
     m_names.clear();
     for (int row = 0; row < m_list->count(); ++row) {
         if (m_list->item(row)->isSelected())
-            m_names << m_list->item(row)->text();
+            m_names.push_back(m_list->item(row)->data(kCoreNameRole).toByteArray().toStdString());
     }
     QFileDialog::accept();
 }

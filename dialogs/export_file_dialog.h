@@ -5,6 +5,9 @@
 
 #include <QFileDialog>
 
+#include <string>
+#include <vector>
+
 class QListWidget;
 
 namespace hushwrite {
@@ -18,9 +21,11 @@ public:
                      UiServices& ui);
 
     QString GetPathName() const;
-    void accept() override;  // OnFileNameOK: refuses a name with nothing selected
+    // OnFileNameOK: refuses a file name with nothing selected; a folder's
+    // name goes on to the file dialog, which moves into the folder.
+    void accept() override;
 
-    QStringList m_names;  // the chosen names, in the list's sorted order
+    std::vector<std::string> m_names;  // the chosen names (CP932), in the list's sorted order
 
 private:
     const CryptPatternList& m_pLibrary;

@@ -3,6 +3,7 @@
 #include "dialogs/decimal_text.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/dialog_texts.h"
+#include "dialogs/single_line_field.h"
 #include "dialogs/up_down_edit.h"
 #include "platform/qt/ui_services.h"
 
@@ -39,6 +40,7 @@ COptionsDlg::COptionsDlg(QWidget* parent, ConversionOptions& options, UiServices
     m_autoCopy = new QCheckBox(Tr(dialog_text::kAutoCopy), this);
     m_autoCopy->setObjectName(QStringLiteral("check1011"));
     auto* wrapLabel = new QLabel(Tr(dialog_text::kWrapWidth), this);
+    wrapLabel->setObjectName(QStringLiteral("wrapWidthLabel"));
     m_crLen = new StepLineEdit(kMinCrLen, kMaxCrLen, this);
     m_crLen->setObjectName(QStringLiteral("edit1012"));
     m_crLen->setFixedWidth(m_crLen->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
@@ -47,11 +49,10 @@ COptionsDlg::COptionsDlg(QWidget* parent, ConversionOptions& options, UiServices
     m_goTop = new QCheckBox(Tr(dialog_text::kGoTop), this);
     m_goTop->setObjectName(QStringLiteral("check1014"));
 
-
+    // Shown top to bottom: both boxes, then the wrap width under its label;
+    // the tab order stays the order of creation.
     auto* wrapRow = new QHBoxLayout;
     wrapRow->setSpacing(2);
-    wrapRow->addWidget(wrapLabel);
-    wrapRow->addSpacing(6);
     wrapRow->addWidget(m_crLen);
     wrapRow->addWidget(upDown);
     wrapRow->addSpacing(4);
@@ -60,8 +61,10 @@ COptionsDlg::COptionsDlg(QWidget* parent, ConversionOptions& options, UiServices
 
     auto* settings = new QVBoxLayout;
     settings->addWidget(m_autoCopy);
-    settings->addLayout(wrapRow);
     settings->addWidget(m_goTop);
+    settings->addSpacing(8);
+    settings->addWidget(wrapLabel);
+    settings->addLayout(wrapRow);
     settings->addStretch();
 
     auto* buttons = new QVBoxLayout;
@@ -76,7 +79,7 @@ COptionsDlg::COptionsDlg(QWidget* parent, ConversionOptions& options, UiServices
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_autoCopy->setChecked(IsTicked(m_options.m_bAutoCopy));
-    m_crLen->setText(QString::number(m_options.m_nCrLen));
+    MakeSingleLineField(m_crLen, QString::number(m_options.m_nCrLen));
     m_goTop->setChecked(IsTicked(m_options.m_bGoTop));
     ok->setFocus();
 }

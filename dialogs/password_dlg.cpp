@@ -2,7 +2,9 @@
 
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/dialog_texts.h"
+#include "dialogs/single_line_field.h"
 #include "library/crypt_pattern_list.h"
+#include "platform/codepage.h"
 #include "platform/qt/pane_text.h"
 #include "platform/qt/ui_services.h"
 
@@ -10,11 +12,38 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QVBoxLayout>
 
 namespace hushwrite {
 
 using dialog_text::Tr;
+
+namespace {
+
+// The password's characters, line breaks left as they are: a password is
+// no text of lines.
+QString PasswordText(const std::string& password)
+{
+    return QString::fromStdString(codepage::Cp932ToUtf8(password));
+}
+
+// The CP932 bytes of a typed password, line breaks left as they are; false,
+// with `error` naming the character, when CP932 cannot carry one.
+bool PasswordBytes(const QString& text, std::string& out, QString& error)
+{
+    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const QByteArray utf8 = toUtf8.encode(text);
+    if (!toUtf8.hasError() &&
+        codepage::Utf8ToCp932(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), out))
+        return true;
+    // The pane's conversion refuses the same characters and names them.
+    std::string refused;
+    (void)PaneTextToCore(text, refused, &error);
+    return false;
+}
+
+}  // namespace
 
 CPasswordDlg::CPasswordDlg(QWidget* parent, CryptPatternList& library, UiServices& ui)
     : QDialog(parent), m_pLibrary(library), m_ui(ui)
@@ -31,7 +60,6 @@ CPasswordDlg::CPasswordDlg(QWidget* parent, CryptPatternList& library, UiService
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMinimumWidth(m_password->fontMetrics().averageCharWidth() * 32);
 
-
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(m_password);
 
@@ -45,7 +73,8 @@ CPasswordDlg::CPasswordDlg(QWidget* parent, CryptPatternList& library, UiService
     layout->addLayout(buttons, 0, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_password->setText(CoreTextToPane(m_pLibrary.password));
+    m_shownPassword = PasswordText(m_pLibrary.password);
+    MakeSingleLineField(m_password, m_shownPassword);
     ok->setFocus();
 }
 
@@ -54,12 +83,17 @@ void CPasswordDlg::accept()
     const QString text = m_password->text();
     if (text.isEmpty()) {
         m_ui.ShowMessageText(Tr(dialog_text::kPasswordRequired));
-        m_password->setFocus();
+        return;
+    }
+    // Untouched, the password stays as it was, even bytes that do not come
+    // back the same from Unicode or that CP932 gives no character.
+    if (text == m_shownPassword) {
+        QDialog::accept();
         return;
     }
     std::string password;
     QString error;
-    if (!PaneTextToCore(text, password, &error)) {
+    if (!PasswordBytes(text, password, error)) {
         m_ui.ShowMessageText(error);
         m_password->setFocus();
         return;

@@ -21,6 +21,7 @@ private:
     CryptPatternList& m_pLibrary;
     UiServices& m_ui;
     QLineEdit* m_password = nullptr;  // 1003
+    QString m_shownPassword;          // what 1003 was filled with
 };
 
 }  // namespace hushwrite

@@ -2,6 +2,7 @@
 
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/dialog_texts.h"
+#include "dialogs/single_line_field.h"
 #include "engine/crypt_pattern.h"
 #include "library/crypt_pattern_list.h"
 #include "platform/qt/pane_text.h"
@@ -63,6 +64,7 @@ CPatternAddDlg::CPatternAddDlg(QWidget* parent, CryptPatternList& library, UiSer
     auto* nameLabel = new QLabel(Tr(dialog_text::kPatternName), this);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("edit1006"));
+    MakeSingleLineField(m_name, QString());
     auto* patternLabel = new QLabel(Tr(dialog_text::kPatternText), this);
     m_pattern = new QPlainTextEdit(this);
     m_pattern->setObjectName(QStringLiteral("edit1007"));

@@ -36,10 +36,8 @@ CPatternListDlg::CPatternListDlg(QWidget* parent, CryptPatternList& library, UiS
     m_list->setMinimumWidth(m_list->fontMetrics().averageCharWidth() * 36);
     auto* remove = new QPushButton(Tr(dialog_text::kDelete), this);
     remove->setObjectName(QStringLiteral("button1005"));
-    remove->setAutoDefault(false);
     auto* add = new QPushButton(Tr(dialog_text::kAdd), this);
     add->setObjectName(QStringLiteral("button1008"));
-    add->setAutoDefault(false);
     auto* listLabel = new QLabel(Tr(dialog_text::kRegisteredPatterns), this);
     auto* detailLabel = new QLabel(Tr(dialog_text::kPatternContents), this);
     m_detail = new QPlainTextEdit(this);
@@ -50,7 +48,6 @@ CPatternListDlg::CPatternListDlg(QWidget* parent, CryptPatternList& library, UiS
     m_detail->setFixedHeight(m_detail->fontMetrics().lineSpacing() * 3 + 24);
     auto* use = new QPushButton(Tr(dialog_text::kUse), this);
     use->setObjectName(QStringLiteral("button1010"));
-    use->setAutoDefault(false);
 
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &CPatternListDlg::OnSelchangeList);

@@ -8,6 +8,8 @@
 #include "tests/test_support.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -97,6 +99,13 @@ inline void Retype(QLineEdit* edit, const QString& text)
         edit->insert(text);
 }
 
+// Ctrl+V with `text` on the clipboard, where the field's cursor is.
+inline void Paste(QWidget* field, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+
 inline void Retype(QPlainTextEdit* edit, const QString& text)
 {
     edit->selectAll();
@@ -137,18 +146,29 @@ inline QStringList SelectedTexts(const QListWidget* list)
 }
 
 // A click on one entry, as the user makes it.
-inline void ClickEntry(QListWidget* list, const QString& text, bool twice = false)
+inline void ClickRow(QListWidget* list, int row, bool twice = false)
 {
-    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-    if (found.size() != 1)
-        qFatal("entry %s not found once", qPrintable(text));
-    const QPoint at = list->visualItemRect(found.constFirst()).center();
+    const QPoint at = list->visualItemRect(list->item(row)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     if (twice) {
         // A double click is a click, then the double-click event and its release.
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
     }
+}
+
+inline void ClickEntry(QListWidget* list, const QString& text, bool twice = false)
+{
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    if (found.size() != 1)
+        qFatal("entry %s not found once", qPrintable(text));
+    ClickRow(list, list->row(found.constFirst()), twice);
+}
+
+// A key pressed where the dialog's focus is.
+inline void PressKey(QWidget& dialog, Qt::Key key)
+{
+    QTest::keyClick(dialog.focusWidget(), key);
 }
 
 }  // namespace hushwrite::test

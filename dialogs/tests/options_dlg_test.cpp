@@ -51,6 +51,13 @@ private slots:
         QCOMPARE(Child<QAbstractButton>(f.dialog, "cancelButton")->text(), QStringLiteral("ｷｬﾝｾﾙ"));
         QVERIFY(f.dialog.isModal());
         QCOMPARE(f.dialog.minimumSize(), f.dialog.maximumSize());
+
+        // Top to bottom: both boxes, then the wrap width under its label.
+        const auto top = [&f](const char* name) { return Child<QWidget>(f.dialog, name)->geometry().top(); };
+        QVERIFY(top("check1011") < top("check1014"));
+        QVERIFY(top("check1014") < top("wrapWidthLabel"));
+        QVERIFY(top("wrapWidthLabel") < top("edit1012"));
+        QCOMPARE(top("spin1013"), top("edit1012"));
     }
 
     void showsTheOptions_data()
@@ -130,6 +137,18 @@ private slots:
         if (selected)
             QCOMPARE(f.CrLen()->selectedText(), typed);
         QVERIFY(SameOptions(f.options, {}));
+    }
+
+    // A number copied with its line end goes in without it.
+    void pastedNumberLeavesItsLineEnd()
+    {
+        OptionsFixture f;
+        Retype(f.CrLen(), QString());
+        Paste(f.CrLen(), QStringLiteral("90\r\n100"));
+        QCOMPARE(f.CrLen()->text(), QStringLiteral("90"));
+        Click(f.dialog, "okButton");
+        QVERIFY(f.ui.messages.isEmpty());
+        QCOMPARE(f.options.m_nCrLen, 90);
     }
 
     void returnInTheFieldIsOk()

@@ -9,9 +9,9 @@ using namespace hushwrite::test;
 namespace {
 
 struct PasswordFixture {
-    explicit PasswordFixture(const char* password)
+    explicit PasswordFixture(std::string password)
     {
-        library.password = Sjis(password);
+        library.password = std::move(password);
         dialog = std::make_unique<CPasswordDlg>(nullptr, library, ui);
         dialog->show();
     }
@@ -30,7 +30,7 @@ class PasswordDlgTest : public QObject {
 private slots:
     void showsTheCurrentPasswordHidden()
     {
-        PasswordFixture f("ひみつ pw");
+        PasswordFixture f(Sjis("ひみつ pw"));
         QCOMPARE(f.dialog->windowTitle(), QStringLiteral("パスワード設定"));
         QCOMPARE(f.Edit()->text(), QStringLiteral("ひみつ pw"));
         QCOMPARE(f.Edit()->echoMode(), QLineEdit::Password);
@@ -58,23 +58,88 @@ private slots:
         QCOMPARE(f.library.password, Sjis(stored.toStdString()));
     }
 
+    // OK with the field as it was filled stores the password as it was, also
+    // where Unicode shows the bytes otherwise or not at all, and beyond the
+    // length a line edit takes by default.
+    void okWithoutAnEditKeepsTheBytes_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("character with two codes") << QByteArray::fromHex("ed40");
+        QTest::newRow("other code of a common character") << QByteArray::fromHex("879a");
+        QTest::newRow("byte without a character") << QByteArray::fromHex("616280");
+        QTest::newRow("CR LF inside") << QByteArray("a\r\nb");
+        QTest::newRow("40000 bytes") << QByteArray(40000, 'p');
+    }
+    void okWithoutAnEditKeepsTheBytes()
+    {
+        QFETCH(QByteArray, stored);
+        PasswordFixture f(stored.toStdString());
+        Click(*f.dialog, "okButton");
+        QVERIFY2(f.ui.messages.isEmpty(), qPrintable(f.ui.messages.join('|')));
+        QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(QByteArray::fromStdString(f.library.password), stored);
+    }
+
+    // Typing on leaves the line breaks of a stored password as they are.
+    void editingKeepsTheStoredLineBreaks()
+    {
+        PasswordFixture f("a\nb\rc");
+        QTest::keyClick(f.Edit(), Qt::Key_End);
+        QTest::keyClicks(f.Edit(), QStringLiteral("d"));
+        Click(*f.dialog, "okButton");
+        QVERIFY(f.ui.messages.isEmpty());
+        QCOMPARE(f.library.password, std::string("a\nb\rcd"));
+    }
+
+    // A pasted text goes in up to its first line break, wherever the cursor
+    // stands, and may be longer than a line edit takes by default.
+    void pasteKeepsTheFirstLine_data()
+    {
+        QTest::addColumn<QString>("before");  // the field, with '|' for the cursor
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("CR LF, then LF") << "|" << "ab\r\ncd\nef" << "ab";
+        QTest::newRow("lone CR") << "|" << "ab\rcd" << "ab";
+        QTest::newRow("into the middle") << "X|Z" << "ab\ncd" << "XabZ";
+        QTest::newRow("40000 characters") << "|" << QString(40000, u'p') << QString(40000, u'p');
+    }
+    void pasteKeepsTheFirstLine()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        PasswordFixture f("old");
+        Retype(f.Edit(), QString(before).remove(u'|'));
+        QTest::keyClick(f.Edit(), Qt::Key_Home);
+        for (qsizetype k = before.indexOf(u'|'); k > 0; --k)
+            QTest::keyClick(f.Edit(), Qt::Key_Right);
+        Paste(f.Edit(), pasted);
+        QCOMPARE(f.Edit()->text(), after);
+        Click(*f.dialog, "okButton");
+        QVERIFY(f.ui.messages.isEmpty());
+        QCOMPARE(f.library.password, after.toStdString());
+    }
+
     void okRefuses_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");  // the message contains this
-        QTest::newRow("empty") << "" << "パスワードを入力してください";
-        QTest::newRow("emoji") << "pw😀" << "😀";
+        QTest::addColumn<QString>("focus");    // the focus afterwards
+        QTest::newRow("empty") << "" << "パスワードを入力してください" << "okButton";
+        QTest::newRow("emoji") << "pw😀" << "😀" << "edit1003";
     }
     void okRefuses()
     {
         QFETCH(QString, typed);
         QFETCH(QString, message);
+        QFETCH(QString, focus);
         PasswordFixture f("old");
         Retype(f.Edit(), typed);
         Click(*f.dialog, "okButton");
         QCOMPARE(f.ui.messages.size(), 1);
         QVERIFY2(f.ui.messages[0].contains(message), qPrintable(f.ui.messages[0]));
         QVERIFY(f.dialog->isVisible());
+        QCOMPARE(f.dialog->focusWidget()->objectName(), focus);
         QCOMPARE(f.Edit()->text(), typed);
         QCOMPARE(f.library.password, std::string("old"));
 

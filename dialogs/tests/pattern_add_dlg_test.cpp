@@ -61,6 +61,7 @@ private slots:
         QTest::newRow("full-width separators")
             << "kana" << "あ、い、う，え,お,か,き,く,け,こ,さ,し,す,せ,そ,た"
             << "kana" << "あ,い,う,え,お,か,き,く,け,こ,さ,し,す,せ,そ,た";
+        QTest::newRow("name up to its line break") << "two\r\nlines" << hex << "two" << hex;
         QTest::newRow("separators kept in the name")
             << "a,b、c，d" << hex << "a,b、c，d" << hex;
         QTest::newRow("blank symbols not trimmed")

@@ -6,7 +6,13 @@
 #include "dialogs/pattern_file_commands.h"
 #include "tests/temp_folder.h"
 
+#include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QListView>
+#include <QPushButton>
+
+#include <algorithm>
+#include <filesystem>
 
 using namespace hushwrite;
 using namespace hushwrite::test;
@@ -24,6 +30,45 @@ struct FilesFixture {
 QString Path(const std::string& path)
 {
     return QString::fromStdString(path);
+}
+
+// A file name typed over what the name field holds.
+QLineEdit* TypeName(ExportFileDialog& dialog, const QString& name)
+{
+    auto* field = Child<QLineEdit>(dialog, "fileNameEdit");
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    field->insert(name);
+    return field;
+}
+
+void ConfirmName(ExportFileDialog& dialog, const QString& name)
+{
+    QTest::keyClick(TypeName(dialog, name), Qt::Key_Return);
+}
+
+// The entry of the file view that shows `name`, once the folder has been read.
+QModelIndex FileEntry(const QListView* view, const QString& name)
+{
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex entry = model->index(row, 0, view->rootIndex());
+        if (entry.data().toString() == name)
+            return entry;
+    }
+    return QModelIndex();
+}
+
+// The names of a written pattern file, sorted.
+QByteArrayList WrittenNames(const std::string& file)
+{
+    QByteArrayList names;
+    for (const QByteArray& line : QByteArray::fromStdString(file).split('\n')) {
+        if (!line.isEmpty())
+            names << line.left(line.indexOf(','));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace
@@ -76,8 +121,75 @@ private slots:
         dialog.accept();
         QCOMPARE(f.ui.messages.size(), 1);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(dialog.m_names, QStringList({"a", "c"}));
+        QCOMPARE(dialog.m_names, (std::vector<std::string>{"a", "c"}));
         QCOMPARE(dialog.GetPathName(), path);
+    }
+
+    // A folder typed by its path or name, "..", or a highlighted folder is
+    // entered with nothing selected; only a file name needs a choice.
+    void exportDialogEntersFoldersWithNothingSelected()
+    {
+        FilesFixture f;
+        std::filesystem::create_directory(f.folder.File("sub"));
+        const QString top = Path(f.folder.path());
+        const QString sub = Path(f.folder.File("sub"));
+        ExportFileDialog dialog(nullptr, PatternFileRequest(QStringLiteral("out")), f.library, f.ui);
+        dialog.show();
+        for (const QString& typed : {sub, QStringLiteral(".."), QStringLiteral("sub"), QStringLiteral("..")}) {
+            ConfirmName(dialog, typed);
+            QCOMPARE(dialog.directory().absolutePath(), typed == QStringLiteral("..") ? top : sub);
+        }
+        auto* files = Child<QListView>(dialog, "listView");
+        QTRY_VERIFY(FileEntry(files, QStringLiteral("sub")).isValid());
+        TypeName(dialog, QStringLiteral("out"));
+        const QRect subEntry = files->visualRect(FileEntry(files, QStringLiteral("sub")));
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, subEntry.center());
+        QTest::mouseClick(Child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Save),
+                          Qt::LeftButton);
+        QCOMPARE(dialog.directory().absolutePath(), sub);
+        QVERIFY(f.ui.messages.isEmpty());
+        QVERIFY(dialog.isVisible());
+
+        ConfirmName(dialog, QStringLiteral("out"));
+        QCOMPARE(f.ui.messages, QStringList{"出力する暗号パターンを選択してください"});
+        QVERIFY(dialog.isVisible());
+        ClickEntry(Child<QListWidget>(dialog, "list1019"), QStringLiteral("b"));
+        ConfirmName(dialog, QStringLiteral("out"));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.GetPathName(), Path(f.folder.File("sub/out.ptf")));
+        QCOMPARE(f.ui.messages.size(), 1);
+    }
+
+    // Names whose bytes do not survive the way to Unicode and back, or that
+    // look alike on screen, still go out each once, byte for byte.
+    void exportKeepsEveryNameByteForByte()
+    {
+        FakeUiServices ui;
+        CryptPatternList library;
+        TempFolder folder;
+        const QByteArrayList names = {"\xED\x40x", "\x87\x9A", "q\x80", "q\xFD", "plain"};
+        for (const QByteArray& name : names) {
+            auto pattern = std::make_unique<CryptPattern>();
+            QCOMPARE(pattern->Build(name.toStdString(), std::string(kHex)), 1);
+            library.Add(std::move(pattern));
+        }
+        library.currentPattern = library.GetAt(0);
+
+        ExportFileDialog dialog(nullptr, PatternFileRequest(QStringLiteral("out")), library, ui);
+        dialog.show();
+        auto* list = Child<QListWidget>(dialog, "list1019");
+        QCOMPARE(list->count(), names.size());
+        for (int row = 0; row < list->count(); ++row)
+            ClickRow(list, row);
+        ConfirmName(dialog, Path(folder.File("out.ptf")));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+        ui.exportAnswers.push_back(ExportChoice{dialog.GetPathName(), dialog.m_names});
+        ExportPatterns(nullptr, library, ui);
+        QVERIFY(ui.messages.isEmpty());
+        QByteArrayList expected = names;
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(WrittenNames(folder.Read("out.ptf")), expected);
     }
 
     void exportDialogAddsTheDefaultSuffix()
@@ -115,7 +227,8 @@ private slots:
     {
         FilesFixture f;
         FillLibrary(f.library, {{"かな", kHex}});
-        f.ui.exportAnswers.push_back(ExportChoice{Path(f.folder.File("kana.ptf")), {"かな"}});
+        f.ui.exportAnswers.push_back(
+            ExportChoice{Path(f.folder.File("kana.ptf")), {Sjis("かな")}});
         ExportPatterns(nullptr, f.library, f.ui);
         QCOMPARE(f.folder.Read("kana.ptf"), Sjis("かな,") + kHex + "\r\n");
     }

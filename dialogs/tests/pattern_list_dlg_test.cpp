@@ -171,6 +171,55 @@ private slots:
         QVERIFY(f.dialog->isVisible());
     }
 
+    // Return on a focused button presses that button, not "閉じる".
+    void returnPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("tabs");  // from the list
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("delete, confirmation cancelled")
+            << 1 << "button1005" << QStringList{"選択された暗号パターンを削除します。よろしいですか？"} << "Normal";
+        QTest::newRow("use") << 4 << "button1010" << QStringList() << "letters";
+    }
+    void returnPressesTheFocusedButton()
+    {
+        QFETCH(int, tabs);
+        QFETCH(QString, button);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, current);
+        ManagerFixture f({{"Normal", kHex}, {"letters", kLetters}});
+        f.ui.answers.push_back(MessageAnswer::Cancel);
+        ClickEntry(f.List(), "letters");
+        for (int k = 0; k < tabs; ++k)
+            PressKey(*f.dialog, Qt::Key_Tab);
+        QCOMPARE(f.dialog->focusWidget()->objectName(), button);
+        PressKey(*f.dialog, Qt::Key_Return);
+        QVERIFY(f.dialog->isVisible());
+        QCOMPARE(f.ui.messages, messages);
+        QCOMPARE(Names(f.library), QStringList({"Normal", "letters"}));
+        QCOMPARE(NameOf(f.library.currentPattern), current);
+    }
+
+    void returnOnTheAddButtonOpensTheAddDialog()
+    {
+        ManagerFixture f({{"Normal", kHex}});
+        bool shown = false;
+        QTimer::singleShot(0, f.dialog.get(), [&] {
+            auto* add = f.dialog->findChild<CPatternAddDlg*>();
+            shown = add && add->isVisible();
+            if (add)
+                Click(*add, "cancelButton");
+        });
+        ClickEntry(f.List(), "Normal" + kMark);
+        PressKey(*f.dialog, Qt::Key_Tab);
+        PressKey(*f.dialog, Qt::Key_Tab);
+        QCOMPARE(f.dialog->focusWidget()->objectName(), QStringLiteral("button1008"));
+        PressKey(*f.dialog, Qt::Key_Return);
+        QVERIFY(shown);
+        QVERIFY(f.dialog->isVisible());
+    }
+
     void closeButtonCloses()
     {
         ManagerFixture f({{"Normal", kHex}});

@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -25,7 +27,9 @@ struct FileDialogRequest {
 // The chosen file and pattern names of the export dialog.
 struct ExportChoice {
     QString path;
-    QStringList names;  // in the list's sorted order
+    // The patterns' names as the library holds them (CP932), in the list's
+    // sorted order: what the list shows may not convert back to them.
+    std::vector<std::string> names;
 };
 
 class CryptPatternList;
