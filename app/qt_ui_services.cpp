@@ -1,6 +1,7 @@
 #include "app/qt_ui_services.h"
 
 #include "dialogs/export_file_dialog.h"
+#include "dialogs/folder_entering_file_dialog.h"
 #include "platform/qt/pane_text.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ MessageAnswer QtUiServices::ShowMessageText(const QString& text, MessageButtons 
 
 std::optional<QString> QtUiServices::GetOpenFileName(QWidget* parent, const FileDialogRequest& request)
 {
-    QFileDialog dialog(parent, request.caption, QString(), request.filter);
+    FolderEnteringFileDialog dialog(parent, request.caption, QString(), request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
     dialog.setDefaultSuffix(request.defaultSuffix);

@@ -3,7 +3,6 @@
 #include "dialogs/dialog_texts.h"
 #include "dialogs/pattern_order.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QListWidget>
@@ -15,7 +14,7 @@ using dialog_text::Tr;
 
 ExportFileDialog::ExportFileDialog(QWidget* parent, const FileDialogRequest& request, const CryptPatternList& library,
                                    UiServices& ui)
-    : QFileDialog(parent, request.caption, QString(), request.filter), m_pLibrary(library), m_ui(ui)
+    : FolderEnteringFileDialog(parent, request.caption, QString(), request.filter), m_pLibrary(library), m_ui(ui)
 {
     setObjectName(QStringLiteral("exportFileDialog"));
     // The list of names lives inside the dialog, which a native one cannot take.
@@ -55,19 +54,9 @@ QString ExportFileDialog::GetPathName() const
 
 void ExportFileDialog::accept()
 {
-    // The file dialog also accepts to move into a folder that was typed or
-    // highlighted; the choice of patterns matters only for a file. It puts
-    // the default suffix on a typed relative name before it looks for a
-    // folder of that name, and looks in the process's working folder, so
-    // the suffix is left out until a folder has been entered.
-    const QString suffix = defaultSuffix();
-    setDefaultSuffix(QString());
-    const QStringList chosen = selectedFiles();
-    const bool intoFolder = !chosen.isEmpty() && QFileInfo(chosen.constFirst()).isDir();
-    if (intoFolder)
-        QFileDialog::accept();
-    setDefaultSuffix(suffix);
-    if (intoFolder)
+    // The choice of patterns matters only for a file, not for a folder to
+    // move into.
+    if (EnterChosenFolder())
         return;
     if (m_list->selectedItems().isEmpty()) {
         m_ui.ShowMessageText(Tr(dialog_text::kExportNothingSelected));

@@ -1,9 +1,8 @@
 // The save dialog of the pattern export, with the list of pattern names.
 #pragma once
 
+#include "dialogs/folder_entering_file_dialog.h"
 #include "platform/qt/ui_services.h"
-
-#include <QFileDialog>
 
 #include <string>
 #include <vector>
@@ -14,7 +13,7 @@ namespace hushwrite {
 
 class CryptPatternList;
 
-class ExportFileDialog : public QFileDialog {
+class ExportFileDialog : public FolderEnteringFileDialog {
     Q_OBJECT
 public:
     ExportFileDialog(QWidget* parent, const FileDialogRequest& request, const CryptPatternList& library,

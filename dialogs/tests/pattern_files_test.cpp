@@ -3,6 +3,7 @@
 #include "dialog_test_support.h"
 
 #include "dialogs/export_file_dialog.h"
+#include "dialogs/folder_entering_file_dialog.h"
 #include "dialogs/pattern_file_commands.h"
 #include "tests/temp_folder.h"
 
@@ -33,7 +34,7 @@ QString Path(const std::string& path)
 }
 
 // A file name typed over what the name field holds.
-QLineEdit* TypeName(ExportFileDialog& dialog, const QString& name)
+QLineEdit* TypeName(QFileDialog& dialog, const QString& name)
 {
     auto* field = Child<QLineEdit>(dialog, "fileNameEdit");
     field->selectAll();
@@ -42,7 +43,7 @@ QLineEdit* TypeName(ExportFileDialog& dialog, const QString& name)
     return field;
 }
 
-void ConfirmName(ExportFileDialog& dialog, const QString& name)
+void ConfirmName(QFileDialog& dialog, const QString& name)
 {
     QTest::keyClick(TypeName(dialog, name), Qt::Key_Return);
 }
@@ -158,6 +159,28 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.GetPathName(), Path(f.folder.File("sub/out.ptf")));
         QCOMPARE(f.ui.messages.size(), 1);
+    }
+
+    // The import dialog: a typed folder name, relative too, is entered and
+    // does not come back as a file of that name with the suffix put on.
+    void importDialogEntersTypedFolders()
+    {
+        FilesFixture f;
+        std::filesystem::create_directory(f.folder.File("sub"));
+        const FileDialogRequest request = PatternFileRequest(QStringLiteral("in"));
+        FolderEnteringFileDialog dialog(nullptr, request.caption, QString(), request.filter);
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        dialog.setDirectory(Path(f.folder.path()));
+        dialog.show();
+        ConfirmName(dialog, QStringLiteral("sub"));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.directory().absolutePath(), Path(f.folder.File("sub")));
+        ConfirmName(dialog, QStringLiteral("patterns"));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.selectedFiles(), QStringList{Path(f.folder.File("sub/patterns.ptf"))});
     }
 
     // Names whose bytes do not survive the way to Unicode and back, or that

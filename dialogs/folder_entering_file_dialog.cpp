@@ -1,0 +1,29 @@
+#include "dialogs/folder_entering_file_dialog.h"
+
+#include <QFileInfo>
+
+namespace hushwrite {
+
+void FolderEnteringFileDialog::accept()
+{
+    if (!EnterChosenFolder())
+        QFileDialog::accept();
+}
+
+bool FolderEnteringFileDialog::EnterChosenFolder()
+{
+    // Qt's dialog puts the default suffix on a typed relative name before it
+    // looks for a folder of that name, and looks in the process's working
+    // folder, so "sub" would come out as "sub.ptf"; the suffix is left out
+    // while the choice is read.
+    const QString suffix = defaultSuffix();
+    setDefaultSuffix(QString());
+    const QStringList chosen = selectedFiles();
+    const bool intoFolder = !chosen.isEmpty() && QFileInfo(chosen.constFirst()).isDir();
+    if (intoFolder)
+        QFileDialog::accept();  // moves into the folder; the dialog stays open
+    setDefaultSuffix(suffix);
+    return intoFolder;
+}
+
+}  // namespace hushwrite
