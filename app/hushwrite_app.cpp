@@ -14,12 +14,13 @@
 #include <QFile>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace hushwrite {
 
 namespace {
 
 constexpr const char* kRecentSection = "Recent File List";
-constexpr int kRecentCount = 4;
 
 // Recent-file entries are kept in the settings file's code page.
 std::string PathToCore(const QString& path)
@@ -75,34 +76,45 @@ int CHushwriteApp::ExitInstance(int loopResult)
 
 void CHushwriteApp::LoadStdProfileSettings()
 {
-    m_recentFiles.clear();
-    for (int k = 1; k <= kRecentCount; ++k) {
-        const std::string entry = m_profile.GetProfileString(kRecentSection, "File" + std::to_string(k), "");
-        if (!entry.empty())
-            m_recentFiles << CoreTextToPane(entry);
-    }
+    for (std::size_t k = 0; k < m_recentFiles.size(); ++k)
+        m_recentFiles[k] = m_profile.GetProfileString(kRecentSection, "File" + std::to_string(k + 1), "");
     m_previewPages = m_profile.GetProfileInt("Settings", "PreviewPages", 0);
 }
 
 void CHushwriteApp::SaveStdProfileSettings()
 {
     (void)m_profile.WriteProfileString(kRecentSection, std::nullopt, "");
-    int k = 1;
-    for (const QString& path : m_recentFiles) {
-        const std::string entry = PathToCore(path);
-        if (!entry.empty())
-            (void)m_profile.WriteProfileString(kRecentSection, "File" + std::to_string(k++), entry);
+    // Each entry keeps its number, and its bytes as they were read.
+    for (std::size_t k = 0; k < m_recentFiles.size(); ++k) {
+        if (!m_recentFiles[k].empty())
+            (void)m_profile.WriteProfileString(kRecentSection, "File" + std::to_string(k + 1), m_recentFiles[k]);
     }
     if (m_previewPages != 0)
         (void)m_profile.WriteProfileInt("Settings", "PreviewPages", m_previewPages);
 }
 
+QStringList CHushwriteApp::recentFiles() const
+{
+    QStringList shown;
+    for (const std::string& entry : m_recentFiles) {
+        if (!entry.empty())
+            shown << CoreTextToPane(entry);
+    }
+    return shown;
+}
+
 void CHushwriteApp::AddToRecentFileList(const QString& path)
 {
-    m_recentFiles.removeAll(path);
-    m_recentFiles.prepend(path);
-    while (m_recentFiles.size() > kRecentCount)
-        m_recentFiles.removeLast();
+    // A path the settings file's code page cannot carry is not kept.
+    const std::string entry = PathToCore(path);
+    if (entry.empty())
+        return;
+    // The entry moves to the top: the ones above its old place, or all but
+    // the last when it is new, move down one, empty places included.
+    const auto found = std::find(m_recentFiles.begin(), m_recentFiles.end(), entry);
+    const auto last = found != m_recentFiles.end() ? found : m_recentFiles.end() - 1;
+    std::move_backward(m_recentFiles.begin(), last, last + 1);
+    m_recentFiles.front() = entry;
 }
 
 void CHushwriteApp::OnConvert()

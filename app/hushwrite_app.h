@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -50,7 +51,8 @@ public:
     CMainFrame* mainFrame() const { return m_pMainWnd.get(); }
     Profile& profile() { return m_profile; }
     UiServices& ui() { return m_ui; }
-    const QStringList& recentFiles() const { return m_recentFiles; }
+    // The recent-file entries that are set, most recent first.
+    QStringList recentFiles() const;
     const QString& documentPath() const { return m_documentPath; }
 
     CryptPatternList m_patternList;
@@ -66,7 +68,9 @@ private:
     UiServices& m_ui;
     Profile m_profile;
     std::unique_ptr<CMainFrame> m_pMainWnd;
-    QStringList m_recentFiles;  // most recent first, at most four
+    // File1 to File4 of the settings file, in the file's code page, each at
+    // its own place; an empty one is unset.
+    std::array<std::string, 4> m_recentFiles;
     int m_previewPages = 0;
     QString m_documentPath;
     bool m_libraryLoaded = false;

@@ -268,6 +268,33 @@ private slots:
         QCOMPARE(f->app->recentFiles().size(), 4);
     }
 
+    // Entries keep their numbers and their bytes; a file opened goes to the
+    // top and pushes the others down one place, empty places included.
+    void recentEntriesKeepTheirPlaces()
+    {
+        {
+            QFile settings(f->SettingsPath());
+            QVERIFY(settings.open(QIODevice::WriteOnly));
+            settings.write("[Recent File List]\r\nFile2=/old/\xED\x40.txt\r\nFile4=/old/last.txt\r\n");
+        }
+        f->Start();
+        f->Stop();
+        QVERIFY2(f->SettingsBytes().contains("[Recent File List]\r\nFile2=/old/\xED\x40.txt\r\nFile4=/old/last.txt\r\n"),
+                 f->SettingsBytes().constData());
+
+        f->Start();
+        const QString opened = f->folder.path() + QStringLiteral("/new.txt");
+        QFile file(opened);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        f->ui.openAnswers.push_back(opened);
+        f->Action(ID_FILE_OPEN)->trigger();
+        f->Stop();
+        QVERIFY2(f->SettingsBytes().contains("[Recent File List]\r\nFile1=" + opened.toLocal8Bit() +
+                                             "\r\nFile3=/old/\xED\x40.txt\r\n"),
+                 f->SettingsBytes().constData());
+        QVERIFY(!f->SettingsBytes().contains("last.txt"));
+    }
+
 private:
     static QRect Centred500()
     {
