@@ -15,12 +15,26 @@
 #include <QPlainTextEdit>
 
 #include <algorithm>
+#include <optional>
 
 namespace hushwrite {
 
 namespace {
 
 constexpr const char* kRecentSection = "Recent File List";
+
+// The file named on the command line: the first argument that is not an
+// option, or the first after "--".
+std::optional<QString> FileArgument(const QStringList& arguments)
+{
+    for (qsizetype k = 0; k < arguments.size(); ++k) {
+        if (arguments[k] == QStringLiteral("--"))
+            return k + 1 < arguments.size() ? std::make_optional(arguments[k + 1]) : std::nullopt;
+        if (!arguments[k].startsWith(QLatin1Char('-')))
+            return arguments[k];
+    }
+    return std::nullopt;
+}
 
 // Recent-file entries are kept in the settings file's code page.
 std::string PathToCore(const QString& path)
@@ -43,9 +57,11 @@ CHushwriteApp::CHushwriteApp(const std::string& executablePath, UiServices& ui)
 
 CHushwriteApp::~CHushwriteApp() = default;
 
-bool CHushwriteApp::InitInstance()
+bool CHushwriteApp::InitInstance(const QStringList& arguments)
 {
     LoadStdProfileSettings();
+    if (const std::optional<QString> file = FileArgument(arguments); file && !OpenDocumentFile(*file))
+        return false;
     m_pMainWnd = std::make_unique<CMainFrame>(*this);
     m_pMainWnd->show();
     LoadOptions(m_profile, m_options);
@@ -207,14 +223,20 @@ void CHushwriteApp::OnFileOpen()
     const std::optional<QString> path = m_ui.GetOpenFileName(m_pMainWnd.get(), request);
     if (!path)
         return;
-    QFile file(*path);
+    (void)OpenDocumentFile(*path);
+}
+
+bool CHushwriteApp::OpenDocumentFile(const QString& path)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_ui.ShowMessageText(QStringLiteral("ファイル \"%1\" を開けません。").arg(*path));
-        return;
+        m_ui.ShowMessageText(QStringLiteral("ファイル \"%1\" を開けません。").arg(path));
+        return false;
     }
     // Nothing is read into the panes; the path becomes the document's.
-    m_documentPath = *path;
-    AddToRecentFileList(*path);
+    m_documentPath = path;
+    AddToRecentFileList(path);
+    return true;
 }
 
 void CHushwriteApp::OnFileSave()

@@ -29,7 +29,11 @@ public:
 
     // Start-up: the standard settings, the main window, then the options and
     // the library. False when the window could not be created.
-    bool InitInstance();
+    // `arguments` are the command line's, the program's name left out: the
+    // first that is not an option names a file that becomes the document's
+    // path. When it cannot be opened, start-up fails before the window is
+    // made and before the options and the library are loaded.
+    bool InitInstance(const QStringList& arguments = {});
     // The exit step; returns the process's exit code. Writes nothing of a
     // library that was never loaded; a settings file that cannot be written
     // is reported.
@@ -64,6 +68,8 @@ private:
     void LoadStdProfileSettings();
     void SaveStdProfileSettings();
     void AddToRecentFileList(const QString& path);
+    // Makes `path` the document's path, or says it cannot be opened.
+    bool OpenDocumentFile(const QString& path);
 
     UiServices& m_ui;
     Profile m_profile;

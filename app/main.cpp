@@ -32,7 +32,7 @@ int main(int argc, char** argv)
         QApplication::installTranslator(&qtTranslation);
     hushwrite::QtUiServices ui;
     hushwrite::CHushwriteApp app(ExecutablePath(), ui);
-    if (!app.InitInstance())
+    if (!app.InitInstance(QApplication::arguments().mid(1)))
         return app.ExitInstance(1);
     // The exit step also runs when the session ends with the window open.
     const int result = QApplication::exec();

@@ -295,6 +295,33 @@ private slots:
         QVERIFY(!f->SettingsBytes().contains("last.txt"));
     }
 
+    // A file named on the command line is opened as Ctrl+O opens one; one
+    // that cannot be opened ends start-up before the window, and the exit
+    // step then writes nothing.
+    void commandLineFile()
+    {
+        const QString existing = f->folder.path() + QStringLiteral("/named.txt");
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QString missing = f->folder.path() + QStringLiteral("/missing.txt");
+
+        f->app = std::make_unique<CHushwriteApp>(f->ExecutablePath(), f->ui);
+        QVERIFY(!f->app->InitInstance({QStringLiteral("--some-option"), missing, existing}));
+        QVERIFY(!f->app->mainFrame());
+        QCOMPARE(f->ui.messages, QStringList{QStringLiteral("ファイル \"%1\" を開けません。").arg(missing)});
+        f->app->ExitInstance(1);
+        f->app.reset();
+        QVERIFY(!QFile::exists(f->SettingsPath()));
+
+        f->app = std::make_unique<CHushwriteApp>(f->ExecutablePath(), f->ui);
+        QVERIFY(f->app->InitInstance({QStringLiteral("--"), existing}));
+        f->frame = f->app->mainFrame();
+        QCOMPARE(f->app->documentPath(), existing);
+        QCOMPARE(f->app->recentFiles(), QStringList{existing});
+        QVERIFY(f->Input()->toPlainText().isEmpty());
+        QCOMPARE(f->ui.messages.size(), 1);
+    }
+
 private:
     static QRect Centred500()
     {
