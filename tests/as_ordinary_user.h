@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <grp.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,5 +34,18 @@ inline std::optional<bool> AsOrdinaryUser(const std::function<bool()>& body)
         return std::nullopt;
     return WEXITSTATUS(status) == 0;
 }
+
+// Where a file's own permission and its folder's disagree, the file's
+// decides whether it is written, as if it were written where it is.
+struct PermissionCase {
+    const char* name;
+    mode_t fileMode;
+    mode_t folderMode;
+    bool written;
+};
+inline constexpr PermissionCase kPermissionCases[] = {
+    {"read-only file, writable folder", 0444, 0777, false},
+    {"writable file, read-only folder", 0666, 0555, true},
+};
 
 }  // namespace hushwrite::test

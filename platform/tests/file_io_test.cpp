@@ -60,17 +60,7 @@ TEST(WriteWholeFile, RegularFileIsReplacedAndFolderRefused)
 // file in a read-only folder is still written.
 TEST(WriteWholeFile, FilePermissionDecides)
 {
-    struct Case {
-        const char* name;
-        mode_t fileMode;
-        mode_t folderMode;
-        bool written;
-    };
-    const Case cases[] = {
-        {"read-only file, writable folder", 0444, 0777, false},
-        {"writable file, read-only folder", 0666, 0555, true},
-    };
-    for (const Case& c : cases) {
+    for (const test::PermissionCase& c : test::kPermissionCases) {
         SCOPED_TRACE(c.name);
         test::TempFolder folder;
         ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);

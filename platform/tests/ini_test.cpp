@@ -411,17 +411,7 @@ TEST_F(IniFiles, FlushThatRunsOutOfSpaceRemovesItsTemporaryFile)
 // read-only folder is still saved.
 TEST_F(IniFiles, FlushFollowsTheFilesOwnPermission)
 {
-    struct Case {
-        const char* name;
-        mode_t fileMode;
-        mode_t folderMode;
-        bool saved;
-    };
-    const Case cases[] = {
-        {"read-only file, writable folder", 0444, 0777, false},
-        {"writable file, read-only folder", 0666, 0555, true},
-    };
-    for (const Case& c : cases) {
+    for (const test::PermissionCase& c : test::kPermissionCases) {
         SCOPED_TRACE(c.name);
         const std::string old = "[S]\r\nk=old\r\n";
         WriteBytes(settings_, old);
@@ -434,8 +424,8 @@ TEST_F(IniFiles, FlushFollowsTheFilesOwnPermission)
         });
         ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
         ASSERT_TRUE(saved.has_value()) << "could not drop root's rights";
-        EXPECT_EQ(*saved, c.saved);
-        EXPECT_EQ(ReadBytes(settings_), c.saved ? "[S]\r\nk=new\r\n" : old);
+        EXPECT_EQ(*saved, c.written);
+        EXPECT_EQ(ReadBytes(settings_), c.written ? "[S]\r\nk=new\r\n" : old);
         EXPECT_EQ(Entries(dir_), std::set<std::string>{"settings.ini"});
         ASSERT_EQ(chmod(settings_.c_str(), 0600), 0);
     }
