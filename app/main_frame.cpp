@@ -183,6 +183,8 @@ void CMainFrame::CreateClient()
     };
     m_input = makePane("inputPane");
     m_output = makePane("outputPane");
+    // Any change of the lower pane ends the claim of the last copy to be its text.
+    connect(m_output, &QPlainTextEdit::textChanged, this, [this] { m_lowerPaneKept = false; });
     m_wndSplitter->setStretchFactor(0, 0);
     m_wndSplitter->setStretchFactor(1, 1);
     setCentralWidget(m_wndSplitter);
@@ -336,9 +338,10 @@ QString WithLfLineEnds(QString text)
 
 int CMainFrame::PutClipboardText(const QString& paneText)
 {
-    // Before the copy: the watcher hears of it at once.
+    // Before the copy: the watcher hears of it at once. The lower pane holds
+    // `paneText` now; reading it back would cost as much again for a long text.
     m_lastCopy = WithLfLineEnds(paneText);
-    m_lastCopyBeside = m_output->toPlainText();
+    m_lowerPaneKept = true;
     QApplication::clipboard()->setText(paneText);
     return 1;
 }
@@ -354,8 +357,7 @@ int CMainFrame::GetClipboardText(QString& text) const
 
 bool CMainFrame::IsLowerPaneCopy(const QString& clipboardText) const
 {
-    const QString shown = m_output->toPlainText();
-    return clipboardText == shown || (clipboardText == m_lastCopy && shown == m_lastCopyBeside);
+    return (m_lowerPaneKept && clipboardText == m_lastCopy) || clipboardText == m_output->toPlainText();
 }
 
 }  // namespace hushwrite

@@ -37,8 +37,8 @@ public:
 
     QAction* action(CommandId id) const;
 
-    // Replaces the clipboard's text with a text in the panes' form (LF);
-    // returns 1.
+    // Replaces the clipboard's text with the text the lower pane has just
+    // been given, in the panes' form (LF); returns 1.
     int PutClipboardText(const QString& paneText);
     // The clipboard's text with LF line ends; -1 when it holds none.
     int GetClipboardText(QString& text) const;
@@ -107,8 +107,8 @@ private:
     int m_watchImageShown = kClosedEyeImage;
     int m_bWatching = 0;
     int m_bIgnoreDraw = 1;
-    QString m_lastCopy;        // the last text put on the clipboard, as read back
-    QString m_lastCopyBeside;  // the lower pane's text at that moment
+    QString m_lastCopy;          // the last text put on the clipboard, as read back
+    bool m_lowerPaneKept = false;  // the lower pane is unchanged since that copy
     WindowPlacement m_placement;
     OuterRectFit m_outerFit;
     bool m_placementApplied = false;
