@@ -4,7 +4,6 @@
 #include "dialogs/dialog_texts.h"
 #include "dialogs/single_line_field.h"
 #include "library/crypt_pattern_list.h"
-#include "platform/codepage.h"
 #include "platform/qt/pane_text.h"
 #include "platform/qt/ui_services.h"
 
@@ -12,38 +11,11 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringEncoder>
 #include <QVBoxLayout>
 
 namespace hushwrite {
 
 using dialog_text::Tr;
-
-namespace {
-
-// The password's characters, line breaks left as they are: a password is
-// no text of lines.
-QString PasswordText(const std::string& password)
-{
-    return QString::fromStdString(codepage::Cp932ToUtf8(password));
-}
-
-// The CP932 bytes of a typed password, line breaks left as they are; false,
-// with `error` naming the character, when CP932 cannot carry one.
-bool PasswordBytes(const QString& text, std::string& out, QString& error)
-{
-    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    const QByteArray utf8 = toUtf8.encode(text);
-    if (!toUtf8.hasError() &&
-        codepage::Utf8ToCp932(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), out))
-        return true;
-    // The pane's conversion refuses the same characters and names them.
-    std::string refused;
-    (void)PaneTextToCore(text, refused, &error);
-    return false;
-}
-
-}  // namespace
 
 CPasswordDlg::CPasswordDlg(QWidget* parent, CryptPatternList& library, UiServices& ui)
     : QDialog(parent), m_pLibrary(library), m_ui(ui)
@@ -73,7 +45,8 @@ CPasswordDlg::CPasswordDlg(QWidget* parent, CryptPatternList& library, UiService
     layout->addLayout(buttons, 0, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_shownPassword = PasswordText(m_pLibrary.password);
+    // A password is no text of lines: its line breaks stay as they are.
+    m_shownPassword = CoreToUnicode(m_pLibrary.password);
     MakeSingleLineField(m_password, m_shownPassword);
     ok->setFocus();
 }
@@ -93,7 +66,7 @@ void CPasswordDlg::accept()
     }
     std::string password;
     QString error;
-    if (!PasswordBytes(text, password, error)) {
+    if (!UnicodeToCore(text, password, &error)) {
         m_ui.ShowMessageText(error);
         m_password->setFocus();
         return;

@@ -21,14 +21,7 @@ bool Fail(std::string* error, const std::string& what, const std::string& path, 
     return false;
 }
 
-bool WriteInPlace(const std::string& target, std::string_view bytes, const std::string& path, std::string* error)
-{
-    int code = 0;
-    return OverwriteFile(target, bytes, code) || Fail(error, "cannot write", path, code);
-}
-
-}  // namespace
-
+// Truncates the file and writes `bytes` where it is.
 bool OverwriteFile(const std::string& path, std::string_view bytes, int& error)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
@@ -48,13 +41,7 @@ bool OverwriteFile(const std::string& path, std::string_view bytes, int& error)
     return true;
 }
 
-bool MayWrite(const std::string& path, int& error)
-{
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0)
-        return true;
-    error = errno;
-    return false;
-}
+}  // namespace
 
 bool WriteAll(int fd, std::string_view bytes)
 {
@@ -118,6 +105,72 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* err
     return true;
 }
 
+bool ReplaceFile(const std::string& target, std::string_view bytes, std::optional<mode_t> mode, int& error)
+{
+    // Only a regular file can be replaced by a renamed one: a device or a
+    // pipe (-o /dev/stdout, a FIFO) is written where it is.
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        return OverwriteFile(target, bytes, error);
+    // A file the user may not write stays as it is, although the folder
+    // would let a renamed file replace it.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        error = errno;
+        return false;
+    }
+
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+    std::string temp = folder + "/.hushwrite-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        error = errno;
+        // A file the user may write in a folder where they may not create
+        // one can only be written where it is.
+        if (!exists || (error != EACCES && error != EPERM))
+            return false;
+        if (mode)
+            (void)::chmod(target.c_str(), *mode);
+        return OverwriteFile(target, bytes, error);
+    }
+    // A replaced file keeps its permissions unless told otherwise; a new one
+    // gets the usual ones.
+    mode_t newMode = 0;
+    if (mode) {
+        newMode = *mode;
+    } else if (exists) {
+        newMode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        newMode = 0666 & ~mask;
+    }
+    const auto abandon = [&](int code) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        error = code;
+        return false;
+    };
+    // A mode asked for must hold; keeping the old one is only a courtesy.
+    if (::fchmod(fd, newMode) != 0 && mode)
+        return abandon(errno);
+    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
+        error = errno;
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Best effort: the new name is in place; syncing the folder only hardens it.
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        (void)::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return true;
+}
+
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error)
 {
     // Write through a symlink to its target rather than replacing the link.
@@ -126,50 +179,8 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
     struct stat link {};
     if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::realpath(path.c_str(), resolved))
         target = resolved;
-
-    // Only a regular file can be replaced by a renamed one: a device or a
-    // pipe (-o /dev/stdout, a FIFO) is written where it is.
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode))
-        return WriteInPlace(target, bytes, path, error);
-    // A file the user may not write stays as it is, although the folder
-    // would let a renamed file replace it.
     int code = 0;
-    if (exists && !MayWrite(target, code))
-        return Fail(error, "cannot write", path, code);
-
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    std::string temp = (slash == std::string::npos ? std::string("./") : folder) + ".hushwrite-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        // A file the user may write in a folder where they may not create
-        // one can only be written where it is.
-        if (exists && (errno == EACCES || errno == EPERM))
-            return WriteInPlace(target, bytes, path, error);
-        return Fail(error, "cannot write", path, errno);
-    }
-    // Keep the permissions of a file that is replaced; a new one gets the usual ones.
-    if (exists) {
-        (void)::fchmod(fd, old.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        (void)::fchmod(fd, 0666 & ~mask);
-    }
-    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
-        code = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return Fail(error, "cannot write", path, code);
-    }
-    if (::close(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
-        code = errno;
-        ::unlink(temp.c_str());
-        return Fail(error, "cannot write", path, code);
-    }
-    return true;
+    return ReplaceFile(target, bytes, std::nullopt, code) || Fail(error, "cannot write", path, code);
 }
 
 }  // namespace hushwrite

@@ -1,8 +1,11 @@
 // Whole-file reads, and whole-file writes that never leave a damaged file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include <sys/types.h>
 
 namespace hushwrite {
 
@@ -11,20 +14,22 @@ namespace hushwrite {
 // All of `bytes` to a descriptor, through short writes and interruptions.
 [[nodiscard]] bool WriteAll(int fd, std::string_view bytes);
 
-// Truncates the file at `path` and writes `bytes` where it is, for a file
-// that cannot be replaced by a renamed one; `error` gets errno on failure.
-[[nodiscard]] bool OverwriteFile(const std::string& path, std::string_view bytes, int& error);
-// Whether this process may write the file at `path`; `error` gets errno if not.
-[[nodiscard]] bool MayWrite(const std::string& path, int& error);
-
 // Reads the file into `bytes`; on failure `error` names the file and the reason.
 [[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error);
 
-// Writes through a temporary file in the same folder that is renamed over
-// `path`, so an existing file is either replaced whole or left as it was.
-// A path that names something other than a regular file (a device, a pipe)
-// is written in place, as is a file the user may write in a folder where
-// they may not create one. A file the user may not write is refused.
+// Writes `bytes` to `target` through a temporary file in the same folder
+// that is renamed over it, so an existing file is either replaced whole or
+// left as it was. Something other than a regular file (a device, a pipe) is
+// written in place, as is a file the user may write in a folder where they
+// may not create one; a file the user may not write is refused. With `mode`,
+// the file has that mode from then on (where it can be set); without, a
+// replaced file keeps its mode and a new one gets the usual. `target` is
+// taken as it is: a symlink there is replaced. `error` gets errno.
+[[nodiscard]] bool ReplaceFile(const std::string& target, std::string_view bytes, std::optional<mode_t> mode,
+                               int& error);
+
+// ReplaceFile through a symlink to its target; on failure `error` names the
+// file and the reason.
 [[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error);
 
 }  // namespace hushwrite

@@ -101,58 +101,6 @@ int ParseInt(std::string_view text)
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-// Replaces the file with one readable by its owner only, through a
-// temporary file renamed over it. A file the user has made read-only is left
-// as it is, and a writable file in a folder where no file can be made is
-// written where it is: both as they would be if the file were only ever
-// written in place.
-bool SaveOwnerOnly(const std::string& target, const std::string& bytes, int& err)
-{
-    struct stat old;
-    const bool exists = stat(target.c_str(), &old) == 0;
-    if (exists && !MayWrite(target, err))
-        return false;
-
-    std::string temp = target + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        err = errno;
-        if (!exists || (err != EACCES && err != EPERM))
-            return false;
-        (void)chmod(target.c_str(), S_IRUSR | S_IWUSR);
-        return OverwriteFile(target, bytes, err);
-    }
-    const auto abandon = [&](int code) {
-        close(fd);
-        unlink(temp.c_str());
-        err = code;
-        return false;
-    };
-    if (fchmod(fd, S_IRUSR | S_IWUSR) != 0)
-        return abandon(errno);
-    if (!WriteAll(fd, bytes))
-        return abandon(errno);
-    if (fsync(fd) != 0)
-        return abandon(errno);
-    if (close(fd) != 0) {
-        err = errno;
-        unlink(temp.c_str());
-        return false;
-    }
-    if (rename(temp.c_str(), target.c_str()) != 0) {
-        err = errno;
-        unlink(temp.c_str());
-        return false;
-    }
-    // Best effort: the new name is in place; syncing the folder only hardens it.
-    const int dirFd = open(DirName(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)fsync(dirFd);
-        close(dirFd);
-    }
-    return true;
-}
-
 }  // namespace
 
 IniDocument& Profile::Document()
@@ -225,7 +173,8 @@ bool Profile::Flush(std::string* error)
     }
     const std::string out = merged.Serialize();
 
-    if (!SaveOwnerOnly(target, out, err))
+    // The file may hold the stored password: readable by its owner only.
+    if (!ReplaceFile(target, out, S_IRUSR | S_IWUSR, err))
         return Fail(error, "Could not save", target, err);
     document_ = std::move(merged);
     pending_.clear();

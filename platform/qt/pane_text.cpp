@@ -40,9 +40,21 @@ codepage::ConversionError LoneSurrogate(const QString& text)
     return error;
 }
 
+// As QString::fromUtf8(), into a string advised before it is written;
+// UTF-16 never needs more units than UTF-8 has bytes.
+QString Utf8ToUnicode(const std::string& utf8)
+{
+    QString text(static_cast<qsizetype>(utf8.size()), Qt::Uninitialized);
+    AdviseHugePages(text.data(), utf8.size() * sizeof(QChar));
+    QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* end = fromUtf8.appendToBuffer(text.data(), utf8);
+    text.truncate(end - text.constData());
+    return text;
+}
+
 }  // namespace
 
-bool PaneTextToCore(const QString& text, std::string& out, QString* error)
+bool UnicodeToCore(const QString& text, std::string& out, QString* error)
 {
     // Through a buffer of our own rather than toUtf8(): a long text's buffer
     // is advised before it is written, and a lone surrogate, which toUtf8()
@@ -53,12 +65,10 @@ bool PaneTextToCore(const QString& text, std::string& out, QString* error)
     AdviseHugePages(utf8.get(), room);
     const char* end = toUtf8.appendToBuffer(utf8.get(), text);
     codepage::ConversionError failure;
-    std::string cp932;
     if (toUtf8.hasError()) {
         failure = LoneSurrogate(text);
-    } else if (codepage::Utf8ToCp932(std::string_view(utf8.get(), static_cast<std::size_t>(end - utf8.get())), cp932,
+    } else if (codepage::Utf8ToCp932(std::string_view(utf8.get(), static_cast<std::size_t>(end - utf8.get())), out,
                                      &failure)) {
-        out = codepage::LfToCrLf(cp932);
         return true;
     }
     if (error)
@@ -67,17 +77,25 @@ bool PaneTextToCore(const QString& text, std::string& out, QString* error)
     return false;
 }
 
+bool PaneTextToCore(const QString& text, std::string& out, QString* error)
+{
+    std::string cp932;
+    if (!UnicodeToCore(text, cp932, error)) {
+        out.clear();
+        return false;
+    }
+    out = codepage::LfToCrLf(cp932);
+    return true;
+}
+
+QString CoreToUnicode(std::string_view text)
+{
+    return Utf8ToUnicode(codepage::Cp932ToUtf8(text));
+}
+
 QString CoreTextToPane(std::string_view text)
 {
-    const std::string utf8 = codepage::CrLfToLf(codepage::Cp932ToUtf8(text));
-    // As QString::fromUtf8(), into a string advised before it is written;
-    // UTF-16 never needs more units than UTF-8 has bytes.
-    QString pane(static_cast<qsizetype>(utf8.size()), Qt::Uninitialized);
-    AdviseHugePages(pane.data(), utf8.size() * sizeof(QChar));
-    QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QChar* end = fromUtf8.appendToBuffer(pane.data(), utf8);
-    pane.truncate(end - pane.constData());
-    return pane;
+    return Utf8ToUnicode(codepage::CrLfToLf(codepage::Cp932ToUtf8(text)));
 }
 
 QString CoreMessage(std::string_view text)

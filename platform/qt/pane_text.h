@@ -16,6 +16,11 @@ namespace hushwrite {
 // CP932 (any line ends) to Unicode with LF; undecodable bytes become U+FFFD.
 QString CoreTextToPane(std::string_view text);
 
+// The same two ways with line breaks left as they are, for a text that is
+// not one of lines (a password).
+[[nodiscard]] bool UnicodeToCore(const QString& text, std::string& out, QString* error);
+QString CoreToUnicode(std::string_view text);
+
 // A CP932 message of the core, for a message box.
 QString CoreMessage(std::string_view text);
 
