@@ -1,3 +1,4 @@
+#include "app/display_platform.h"
 #include "app/hushwrite_app.h"
 #include "app/qt_ui_services.h"
 
@@ -6,6 +7,7 @@
 #include <QTranslator>
 
 #include <climits>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -22,7 +24,17 @@ std::string ExecutablePath()
 
 int main(int argc, char** argv)
 {
+    // Qt reads the platform once, while the application object is built; the
+    // choice is taken back at once so that programs started from here (the
+    // manual's browser) make their own.
+    const char* platform = hushwrite::PreferredDisplayPlatform(
+        std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"),
+        std::getenv("DISPLAY"));
+    if (platform)
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication application(argc, argv);
+    if (platform)
+        qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("Hushwrite"));
     QApplication::setDesktopFileName(QStringLiteral("hushwrite"));
     // The window speaks Japanese; so do Qt's own dialogs (file dialogs, the
