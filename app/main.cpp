@@ -1,6 +1,7 @@
 #include "app/display_platform.h"
 #include "app/hushwrite_app.h"
 #include "app/qt_ui_services.h"
+#include "app/termination_signals.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     QTranslator qtTranslation;
     if (qtTranslation.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslation);
+    hushwrite::TerminationSignals terminationSignals;
     hushwrite::QtUiServices ui;
     hushwrite::CHushwriteApp app(ExecutablePath(), ui);
     if (!app.InitInstance(QApplication::arguments().mid(1)))

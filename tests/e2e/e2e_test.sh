@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window under its own X server: switch the clipboard watcher on,
 # copy a text with xclip, expect the armoured text on the X clipboard, close
-# the window through its menu and check the settings file written at exit.
+# the window through its menu and check the settings file written at exit;
+# then end a second run with SIGTERM and check that it saved its settings too.
 # Leaves a screenshot of the window in the build folder.
 set -euo pipefail
 
@@ -81,4 +82,27 @@ for expected in "[Window Inf]" "Top=134" "Left=262" "SplitPos=150" "[CryptInf]" 
   case "$settings" in *"$expected"*) ;; *) fail "the settings file lacks '$expected'" ;; esac
 done
 [ "$(stat -c %a "$work/hushwrite.ini")" = "600" ] || fail "the settings file is not owner-only"
-echo "e2e: watcher, clipboard and settings file as expected"
+# Asked to stop while a dialog is open (as at shutdown), the program still
+# runs its exit step and writes the settings file.
+rm -f "$work/hushwrite.ini"
+"$work/hushwrite" >"$work/app2.log" 2>&1 &
+app_pid=$!
+wid="$(timeout 20 xdotool search --sync --onlyvisible --name '^Hushwrite$' | head -n 1)" || fail "no window the second time"
+sleep 1
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+xdotool key --clearmodifiers alt+s
+sleep 0.3
+xdotool key p
+timeout 10 xdotool search --sync --onlyvisible --name 'パスワード' >/dev/null || fail "the password dialog did not open"
+kill -TERM "$app_pid"
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.2; done
+if kill -0 "$app_pid" 2>/dev/null; then fail "SIGTERM did not end the program"; fi
+wait "$app_pid" || fail "after SIGTERM the program ended with an error"
+app_pid=""
+[ -f "$work/hushwrite.ini" ] || fail "after SIGTERM no settings file was written"
+settings="$(cat "$work/hushwrite.ini")"
+for expected in "[Window Inf]" "SplitPos=150" "[CryptInf]" "CurrentPattern=Normal" "CR Len=70"; do
+  case "$settings" in *"$expected"*) ;; *) fail "after SIGTERM the settings file lacks '$expected'" ;; esac
+done
+
+echo "e2e: watcher, clipboard, settings file and SIGTERM as expected"
