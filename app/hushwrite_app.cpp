@@ -136,7 +136,7 @@ void CHushwriteApp::AddToRecentFileList(const QString& path)
 void CHushwriteApp::OnConvert()
 {
     CMainFrame* frame = m_pMainWnd.get();
-    const QString input = frame->GetInputPane()->toPlainText();
+    const QString input = PaneText(*frame->GetInputPane()->document());
     if (input.isEmpty())
         return;
     if (m_patternList.password.empty()) {

@@ -2,6 +2,7 @@
 
 #include "app/hushwrite_app.h"
 #include "app/lock_indicators.h"
+#include "platform/qt/pane_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -357,7 +358,7 @@ int CMainFrame::GetClipboardText(QString& text) const
 
 bool CMainFrame::IsLowerPaneCopy(const QString& clipboardText) const
 {
-    return (m_lowerPaneKept && clipboardText == m_lastCopy) || clipboardText == m_output->toPlainText();
+    return (m_lowerPaneKept && clipboardText == m_lastCopy) || clipboardText == PaneText(*m_output->document());
 }
 
 }  // namespace hushwrite

@@ -89,9 +89,8 @@ private:
     void LeaveWatch();
     // Whether a clipboard text is the lower pane's: its text as the pane
     // shows it, or the copy last put on the clipboard while the pane still
-    // shows what it showed then. The pane shows a lone CR, U+2028 and U+2029
-    // as line ends and a no-break space as a space, so that copy may differ
-    // from what it shows.
+    // shows what it showed then. The pane shows a lone CR as a line end, so
+    // that copy may differ from what it shows.
     bool IsLowerPaneCopy(const QString& clipboardText) const;
 
     CHushwriteApp& m_app;

@@ -119,7 +119,7 @@ void CPatternAddDlg::accept()
         m_name->setFocus();
         return;
     }
-    if (m_pattern->toPlainText().isEmpty()) {
+    if (PaneText(*m_pattern->document()).isEmpty()) {
         m_ui.ShowMessageText(Tr(dialog_text::kPatternTextRequired));
         m_pattern->setFocus();
         return;
@@ -142,7 +142,7 @@ void CPatternAddDlg::accept()
 
     std::string coreText;
     QString textError;
-    if (!PaneTextToCore(WithAsciiSeparators(m_pattern->toPlainText()), coreText, &textError)) {
+    if (!PaneTextToCore(WithAsciiSeparators(PaneText(*m_pattern->document())), coreText, &textError)) {
         m_ui.ShowMessageText(textError);
         m_pattern->setFocus();
         return;

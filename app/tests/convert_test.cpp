@@ -91,6 +91,9 @@ private slots:
                                     << QStringLiteral("デコードに失敗しました。");
         QTest::newRow("character outside the code page") << QStringLiteral("smile \U0001F600")
                                                          << QStringLiteral("U+1F600");
+        // Qt's own plain text would have made these a space and a line end.
+        QTest::newRow("no-break space") << QStringLiteral("a\u00A0b") << QStringLiteral("(U+00A0)");
+        QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QStringLiteral("(U+2028)");
     }
     void failuresShowTheMessageAndChangeNothing()
     {

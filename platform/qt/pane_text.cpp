@@ -5,6 +5,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -101,6 +102,15 @@ QString CoreTextToPane(std::string_view text)
 QString CoreMessage(std::string_view text)
 {
     return CoreTextToPane(text);
+}
+
+QString PaneText(const QTextDocument& document)
+{
+    // Blocks are parted by U+2029 in the raw text; one typed or pasted
+    // becomes such a parting itself, so every U+2029 is a line end.
+    QString text = document.toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
 }
 
 }  // namespace hushwrite

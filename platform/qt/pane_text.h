@@ -7,7 +7,15 @@
 #include <string>
 #include <string_view>
 
+class QTextDocument;
+
 namespace hushwrite {
+
+// The text of a pane or a many-line field as the user typed or pasted it,
+// with LF line ends. Qt's own plain text turns a no-break space into a space
+// and U+2028 into a line end; a text other than the one shown would then be
+// enciphered without a word, where the conversion below refuses them.
+QString PaneText(const QTextDocument& document);
 
 // Unicode to CP932 with CR LF; false, with `error` a sentence for the user,
 // when a character cannot be carried. Nothing is ever replaced.
