@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hushwrite::cli {
@@ -231,14 +232,30 @@ private:
     Io& io_;
 };
 
+// Why a file named with --settings or --patterns cannot be read, or empty.
+// A folder opens for reading here, but its reads fail: it would pass for an
+// empty file.
+std::string Unreadable(const std::string& path)
+{
+    struct stat info {};
+    int error = 0;
+    if (::access(path.c_str(), R_OK) != 0 || ::stat(path.c_str(), &info) != 0)
+        error = errno;
+    else if (S_ISDIR(info.st_mode))
+        error = EISDIR;
+    if (error == 0)
+        return {};
+    return "hushwrite-cli: cannot read '" + path + "': " + std::strerror(error) + "\n";
+}
+
 Outcome SetUpLibrary(const Options& options, Io& io, CryptPatternList& library)
 {
     // The window's settings file, or the one named; only ever read.
     std::string settings = SettingsPathFor(io.programFolder + "/hushwrite");
     if (options.settings) {
         settings = *options.settings;
-        if (::access(settings.c_str(), R_OK) != 0)
-            return {kUsageError, "hushwrite-cli: cannot read '" + settings + "': " + std::strerror(errno) + "\n"};
+        if (std::string error = Unreadable(settings); !error.empty())
+            return {kUsageError, error};
     }
     if (::access(settings.c_str(), R_OK) == 0) {
         Profile profile(settings);
@@ -250,8 +267,8 @@ Outcome SetUpLibrary(const Options& options, Io& io, CryptPatternList& library)
 
     ErrorStreamSink sink(io);
     for (const std::string& file : options.patternFiles) {
-        if (::access(file.c_str(), R_OK) != 0)
-            return {kUsageError, "hushwrite-cli: cannot read '" + file + "': " + std::strerror(errno) + "\n"};
+        if (std::string error = Unreadable(file); !error.empty())
+            return {kUsageError, error};
         (void)library.ImportPatternFile(file, sink);  // a faulty line was reported; earlier lines stay
     }
     if (!options.pattern)

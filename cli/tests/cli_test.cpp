@@ -223,8 +223,12 @@ TEST_F(CliSettingsTest, SettingsGiveCurrentPatternAndStoredPassword)
     EXPECT_EQ(RunWithPassword({"--settings", PathOf("other.ini")}, armour), kConverted);
     EXPECT_NE(out, "hello");
     const std::string before = ReadFile("other.ini");
-    EXPECT_EQ(Run({"--settings", PathOf("missing.ini")}, "x"), kUsageError);
     EXPECT_EQ(ReadFile("other.ini"), before);  // only ever read
+    // A file that is not there, or a folder, is a file error.
+    for (const std::string& path : {PathOf("missing.ini"), PathOf("")}) {
+        EXPECT_EQ(Run({"--settings", path}, "x"), kUsageError) << path;
+        EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
+    }
 }
 
 TEST_F(CliSettingsTest, TheWindowsSettingsFileBesideTheProgramIsReadWhenPresent)
@@ -249,7 +253,10 @@ TEST_F(CliSettingsTest, PatternFilesAddPatterns)
     ASSERT_EQ(RunWithPassword({"--patterns", PathOf("b.ptf")}, armour), kConverted);
     EXPECT_EQ(out, "hi");
     EXPECT_EQ(RunWithPassword({"-p", "Alpha", "--patterns", PathOf("a.ptf")}, "x"), kConverted);
-    EXPECT_EQ(RunWithPassword({"--patterns", PathOf("none.ptf")}, "x"), kUsageError);
+    for (const std::string& path : {PathOf("none.ptf"), PathOf("")}) {
+        EXPECT_EQ(RunWithPassword({"--patterns", path}, "x"), kUsageError) << path;
+        EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
+    }
 }
 
 }  // namespace
