@@ -8,33 +8,37 @@ void CryptPatternList::Add(std::unique_ptr<CryptPattern> pattern)
 {
     if (!pattern)
         return;
-    CryptPattern* held = Find(pattern->patternName());
-    const bool replacesCurrent = held && held == currentPattern;
-    if (held)
-        Remove(held);
+    std::string name(pattern->patternName());
+    bool replacesCurrent = false;
+    if (const auto held = byName_.find(name); held != byName_.end()) {
+        replacesCurrent = held->second->get() == currentPattern;
+        Remove(held->second->get());
+    }
     patterns_.push_back(std::move(pattern));
+    byName_.emplace(std::move(name), std::prev(patterns_.end()));
     if (replacesCurrent)
         currentPattern = patterns_.back().get();
 }
 
 void CryptPatternList::Remove(const CryptPattern* pattern)
 {
-    if (!pattern || !Find(pattern->patternName()))
+    if (!pattern)
+        return;
+    const auto held = byName_.find(std::string(pattern->patternName()));
+    if (held == byName_.end() || held->second->get() != pattern)
         return;
     // A removed current pattern must not leave a dangling pointer behind;
     // the caller chooses the next current pattern.
     if (currentPattern == pattern)
         currentPattern = nullptr;
-    patterns_.remove_if([pattern](const std::unique_ptr<CryptPattern>& p) { return p.get() == pattern; });
+    patterns_.erase(held->second);
+    byName_.erase(held);
 }
 
 CryptPattern* CryptPatternList::Find(std::string_view name) const
 {
-    for (const auto& p : patterns_) {
-        if (p->patternName() == name)
-            return p.get();
-    }
-    return nullptr;
+    const auto held = byName_.find(std::string(name));
+    return held == byName_.end() ? nullptr : held->second->get();
 }
 
 CryptPattern* CryptPatternList::GetAt(long long index) const

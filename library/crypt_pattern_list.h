@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace hushwrite {
@@ -66,7 +67,14 @@ public:
     CryptPattern* currentPattern = nullptr;
 
 private:
-    std::list<std::unique_ptr<CryptPattern>> patterns_;
+    using Patterns = std::list<std::unique_ptr<CryptPattern>>;
+
+    Patterns patterns_;
+    // Each held pattern's place by its name, so that finding or replacing one
+    // does not walk a library of thousands of patterns (loading one would
+    // take time that grows with its size squared). A held pattern is never
+    // built again under another name.
+    std::unordered_map<std::string, Patterns::iterator> byName_;
 };
 
 }  // namespace hushwrite

@@ -30,26 +30,19 @@ char AsciiLower(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// ASCII letters match in either case; double-byte characters must match
-// exactly, because their second bytes may look like ASCII letters.
-bool NamesEqual(std::string_view a, std::string_view b)
+// A name as the look-ups compare it: ASCII letters match in either case;
+// double-byte characters must match exactly, because their second bytes may
+// look like ASCII letters.
+std::string NameKey(std::string_view name)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (codepage::IsLeadByte(static_cast<unsigned char>(a[i]))) {
-            if (a[i] != b[i])
-                return false;
-            if (i + 1 < a.size()) {
-                ++i;
-                if (a[i] != b[i])
-                    return false;
-            }
-        } else if (AsciiLower(a[i]) != AsciiLower(b[i])) {
-            return false;
-        }
+    std::string key(name);
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (codepage::IsLeadByte(static_cast<unsigned char>(key[i])))
+            ++i;
+        else
+            key[i] = AsciiLower(key[i]);
     }
-    return true;
+    return key;
 }
 
 enum class LineKind { Other, Section, Key };
@@ -115,6 +108,23 @@ bool HasLineBreak(std::string_view s)
 
 }  // namespace
 
+void IniDocument::AddLine(Block& block, std::string line)
+{
+    const LineInfo info = Classify(line);
+    if (info.kind == LineKind::Key && &block != &blocks_.front()) {
+        block.keys.emplace(NameKey(info.name), block.lines.size());
+        block.insertAt = block.lines.size() + 1;
+    }
+    block.lines.push_back(std::move(line));
+}
+
+void IniDocument::IndexSections()
+{
+    sections_.clear();
+    for (std::size_t b = 1; b < blocks_.size(); ++b)
+        sections_.emplace(NameKey(Classify(blocks_[b].lines.front()).name), b);
+}
+
 IniDocument IniDocument::Parse(std::string_view bytes)
 {
     IniDocument doc;
@@ -126,46 +136,56 @@ IniDocument IniDocument::Parse(std::string_view bytes)
             end = bytes.size();
         else if (end > pos && bytes[end - 1] == '\r')
             --end;
-        doc.lines_.emplace_back(bytes.substr(pos, end - pos));
+        std::string line(bytes.substr(pos, end - pos));
+        if (Classify(line).kind == LineKind::Section)
+            doc.blocks_.emplace_back();
+        doc.AddLine(doc.blocks_.back(), std::move(line));
         pos = next;
     }
+    doc.IndexSections();
     return doc;
 }
 
 std::string IniDocument::Serialize() const
 {
     std::size_t size = 0;
-    for (const std::string& line : lines_)
-        size += line.size() + 2;
+    for (const Block& block : blocks_) {
+        for (const std::string& line : block.lines)
+            size += line.size() + 2;
+    }
     std::string out;
     out.reserve(size);
-    for (const std::string& line : lines_) {
-        out += line;
-        out += "\r\n";
+    for (const Block& block : blocks_) {
+        for (const std::string& line : block.lines) {
+            out += line;
+            out += "\r\n";
+        }
     }
     return out;
 }
 
+std::vector<std::string> IniDocument::lines() const
+{
+    std::vector<std::string> all;
+    for (const Block& block : blocks_)
+        all.insert(all.end(), block.lines.begin(), block.lines.end());
+    return all;
+}
+
 // When a section appears more than once, only its first occurrence is read
-// and written; the later ones are kept but ignored.
+// and written; the later ones are kept but ignored. So is a key's second line
+// within a section.
 std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const
 {
-    section = Trim(section);
-    key = Trim(key);
-    bool inSection = false;
-    bool seenSection = false;
-    for (const std::string& line : lines_) {
-        const LineInfo info = Classify(line);
-        if (info.kind == LineKind::Section) {
-            if (seenSection)
-                break;
-            inSection = NamesEqual(info.name, section);
-            seenSection = inSection;
-        } else if (inSection && info.kind == LineKind::Key && NamesEqual(info.name, key)) {
-            return std::string(Unquote(std::string_view(line).substr(info.valueStart)));
-        }
-    }
-    return std::nullopt;
+    const auto block = sections_.find(NameKey(Trim(section)));
+    if (block == sections_.end())
+        return std::nullopt;
+    const Block& found = blocks_[block->second];
+    const auto line = found.keys.find(NameKey(Trim(key)));
+    if (line == found.keys.end())
+        return std::nullopt;
+    const std::string_view text = found.lines[line->second];
+    return std::string(Unquote(text.substr(Classify(text).valueStart)));
 }
 
 bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value)
@@ -177,66 +197,57 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
 
     // A name that would read back as something else (a key holding '=' or
     // opening with ';', a section name holding ']') cannot be written.
-    const std::string header = "[" + std::string(section) + "]";
+    std::string header = "[" + std::string(section) + "]";
     const LineInfo headerInfo = Classify(header);
     if (headerInfo.kind != LineKind::Section || headerInfo.name != section)
         return false;
-    const std::string keyLine = std::string(key) + "=" + Quote(value);
+    std::string keyLine = std::string(key) + "=" + Quote(value);
     const LineInfo keyInfo = Classify(keyLine);
     if (keyInfo.kind != LineKind::Key || keyInfo.name != key)
         return false;
 
     // The first section of that name only; see Get.
-    std::size_t headerAt = lines_.size();
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const LineInfo info = Classify(lines_[i]);
-        if (info.kind == LineKind::Section && NamesEqual(info.name, section)) {
-            headerAt = i;
-            break;
-        }
-    }
-    if (headerAt == lines_.size()) {
-        lines_.push_back(header);
-        lines_.push_back(keyLine);
+    const std::string sectionKey = NameKey(section);
+    const auto found = sections_.find(sectionKey);
+    if (found == sections_.end()) {
+        Block& added = blocks_.emplace_back();
+        AddLine(added, std::move(header));
+        AddLine(added, std::move(keyLine));
+        sections_.emplace(sectionKey, blocks_.size() - 1);
         return true;
     }
 
-    std::size_t insertAt = headerAt + 1;
-    for (std::size_t i = headerAt + 1; i < lines_.size(); ++i) {
-        const LineInfo info = Classify(lines_[i]);
-        if (info.kind == LineKind::Section)
-            break;
-        if (info.kind != LineKind::Key)
-            continue;
-        if (NamesEqual(info.name, key)) {
-            // Keep the line's own spelling of the key and of the blanks around it.
-            std::string replaced = lines_[i].substr(0, info.valueStart) + Quote(value);
-            const LineInfo check = Classify(replaced);
-            if (check.kind != LineKind::Key || !NamesEqual(check.name, key))
-                return false;
-            lines_[i] = std::move(replaced);
-            return true;
-        }
-        insertAt = i + 1;
+    Block& block = blocks_[found->second];
+    const std::string name = NameKey(key);
+    if (const auto line = block.keys.find(name); line != block.keys.end()) {
+        std::string& text = block.lines[line->second];
+        // Keep the line's own spelling of the key and of the blanks around it.
+        std::string replaced = text.substr(0, Classify(text).valueStart) + Quote(value);
+        const LineInfo check = Classify(replaced);
+        if (check.kind != LineKind::Key || NameKey(check.name) != name)
+            return false;
+        text = std::move(replaced);
+        return true;
     }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), keyLine);
+    // Only lines that are not keys follow the insertion place, so every key's
+    // line stays where the index has it.
+    block.lines.insert(block.lines.begin() + static_cast<std::ptrdiff_t>(block.insertAt), std::move(keyLine));
+    block.keys.emplace(name, block.insertAt);
+    ++block.insertAt;
     return true;
 }
 
 void IniDocument::RemoveSection(std::string_view section)
 {
-    section = Trim(section);
-    std::vector<std::string> kept;
-    kept.reserve(lines_.size());
-    bool removing = false;
-    for (std::string& line : lines_) {
-        const LineInfo info = Classify(line);
-        if (info.kind == LineKind::Section)
-            removing = NamesEqual(info.name, section);
-        if (!removing)
-            kept.push_back(std::move(line));
+    const std::string name = NameKey(Trim(section));
+    std::vector<Block> kept;
+    kept.reserve(blocks_.size());
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        if (b == 0 || NameKey(Classify(blocks_[b].lines.front()).name) != name)
+            kept.push_back(std::move(blocks_[b]));
     }
-    lines_ = std::move(kept);
+    blocks_ = std::move(kept);
+    IndexSections();
 }
 
 }  // namespace hushwrite

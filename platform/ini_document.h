@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace hushwrite {
@@ -37,10 +38,26 @@ public:
     // next header.
     void RemoveSection(std::string_view section);
 
-    const std::vector<std::string>& lines() const { return lines_; }
+    // All lines, in order.
+    std::vector<std::string> lines() const;
 
 private:
-    std::vector<std::string> lines_;
+    // A section header with the lines up to the next header, or (the first
+    // block, which has no header) the lines before the first header. Each
+    // block knows where its keys are, so that a library of thousands of
+    // patterns loads and saves in time that grows with its size, not with
+    // the size squared.
+    struct Block {
+        std::vector<std::string> lines;
+        std::unordered_map<std::string, std::size_t> keys;  // each key's first line
+        std::size_t insertAt = 1;  // after the last key line, or after the header
+    };
+
+    void AddLine(Block& block, std::string line);
+    void IndexSections();
+
+    std::vector<Block> blocks_ = std::vector<Block>(1);
+    std::unordered_map<std::string, std::size_t> sections_;  // each name's first block
 };
 
 }  // namespace hushwrite
