@@ -7,6 +7,7 @@
 #include "dialogs/pattern_file_commands.h"
 #include "dialogs/pattern_list_dlg.h"
 #include "platform/codepage.h"
+#include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/qt/pane_text.h"
 #include "platform/qt/ui_services.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <optional>
+
+#include <unistd.h>
 
 namespace hushwrite {
 
@@ -228,11 +231,15 @@ void CHushwriteApp::OnFileOpen()
 
 bool CHushwriteApp::OpenDocumentFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A folder, a pipe or a device cannot be the document; a pipe would
+    // otherwise hold the window until someone writes to it.
+    int error = 0;
+    const int fd = OpenRegularFile(QFile::encodeName(path).toStdString(), error);
+    if (fd < 0) {
         m_ui.ShowMessageText(QStringLiteral("ファイル \"%1\" を開けません。").arg(path));
         return false;
     }
+    ::close(fd);
     // Nothing is read into the panes; the path becomes the document's.
     m_documentPath = path;
     AddToRecentFileList(path);

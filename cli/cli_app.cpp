@@ -13,7 +13,6 @@
 #include <climits>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hushwrite::cli {
@@ -233,19 +232,18 @@ private:
 };
 
 // Why a file named with --settings or --patterns cannot be read, or empty.
-// A folder opens for reading here, but its reads fail: it would pass for an
-// empty file.
+// Both are read as the window reads them, regular files only; a folder or a
+// pipe would otherwise pass for an empty file.
 std::string Unreadable(const std::string& path)
 {
-    struct stat info {};
     int error = 0;
-    if (::access(path.c_str(), R_OK) != 0 || ::stat(path.c_str(), &info) != 0)
-        error = errno;
-    else if (S_ISDIR(info.st_mode))
-        error = EISDIR;
-    if (error == 0)
+    const int fd = OpenRegularFile(path, error);
+    if (fd >= 0) {
+        ::close(fd);
         return {};
-    return "hushwrite-cli: cannot read '" + path + "': " + std::strerror(error) + "\n";
+    }
+    const std::string reason = error == EINVAL ? "not a regular file" : std::strerror(error);
+    return "hushwrite-cli: cannot read '" + path + "': " + reason + "\n";
 }
 
 Outcome SetUpLibrary(const Options& options, Io& io, CryptPatternList& library)

@@ -11,7 +11,8 @@ namespace hushwrite {
 int CryptPatternList::ImportPatternFile(const std::string& path, MessageSink& messages)
 {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes, nullptr))
+    // A pipe or a device named as a pattern file cannot be opened either.
+    if (!ReadRegularFile(path, bytes, nullptr))
         return -1;
 
     int lineNumber = 0;

@@ -105,6 +105,42 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* err
     return true;
 }
 
+int OpenRegularFile(const std::string& path, int& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool ReadRegularFile(const std::string& path, std::string& bytes, std::string* error)
+{
+    int code = 0;
+    const int fd = OpenRegularFile(path, code);
+    if (fd < 0)
+        return Fail(error, "cannot open", path, code);
+    if (!ReadAll(fd, bytes)) {
+        code = errno;
+        ::close(fd);
+        return Fail(error, "cannot read", path, code);
+    }
+    ::close(fd);
+    return true;
+}
+
 bool ReplaceFile(const std::string& target, std::string_view bytes, std::optional<mode_t> mode, int& error)
 {
     // Only a regular file can be replaced by a renamed one: a device or a

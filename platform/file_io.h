@@ -17,6 +17,15 @@ namespace hushwrite {
 // Reads the file into `bytes`; on failure `error` names the file and the reason.
 [[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error);
 
+// Opens a regular file for reading; -1 with `error` set otherwise (EISDIR
+// for a folder, EINVAL for a pipe, a device or a socket). The open itself
+// never waits: a pipe without a writer would hold it until someone writes,
+// and a device can be read without end, so a file the user names in the
+// window must be a regular one.
+[[nodiscard]] int OpenRegularFile(const std::string& path, int& error);
+// ReadWholeFile of a regular file only, as OpenRegularFile.
+[[nodiscard]] bool ReadRegularFile(const std::string& path, std::string& bytes, std::string* error);
+
 // Writes `bytes` to `target` through a temporary file in the same folder
 // that is renamed over it, so an existing file is either replaced whole or
 // left as it was. Something other than a regular file (a device, a pipe) is

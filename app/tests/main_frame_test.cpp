@@ -11,6 +11,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <sys/stat.h>
+
 using namespace hushwrite;
 using hushwrite::test::AppFixture;
 
@@ -303,15 +305,21 @@ private slots:
         const QString existing = f->folder.path() + QStringLiteral("/named.txt");
         QFile file(existing);
         QVERIFY(file.open(QIODevice::WriteOnly));
+        // A pipe without a writer must not hold start-up; nor is a folder a file.
         const QString missing = f->folder.path() + QStringLiteral("/missing.txt");
-
-        f->app = std::make_unique<CHushwriteApp>(f->ExecutablePath(), f->ui);
-        QVERIFY(!f->app->InitInstance({QStringLiteral("--some-option"), missing, existing}));
-        QVERIFY(!f->app->mainFrame());
-        QCOMPARE(f->ui.messages, QStringList{QStringLiteral("ファイル \"%1\" を開けません。").arg(missing)});
-        f->app->ExitInstance(1);
-        f->app.reset();
-        QVERIFY(!QFile::exists(f->SettingsPath()));
+        const QString pipe = f->folder.path() + QStringLiteral("/pipe.txt");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        for (const QString& unopenable : {missing, pipe, f->folder.path()}) {
+            f->ui.messages.clear();
+            f->app = std::make_unique<CHushwriteApp>(f->ExecutablePath(), f->ui);
+            QVERIFY(!f->app->InitInstance({QStringLiteral("--some-option"), unopenable, existing}));
+            QVERIFY(!f->app->mainFrame());
+            QCOMPARE(f->ui.messages, QStringList{QStringLiteral("ファイル \"%1\" を開けません。").arg(unopenable)});
+            f->app->ExitInstance(1);
+            f->app.reset();
+            QVERIFY(!QFile::exists(f->SettingsPath()));
+        }
+        f->ui.messages.clear();
 
         f->app = std::make_unique<CHushwriteApp>(f->ExecutablePath(), f->ui);
         QVERIFY(f->app->InitInstance({QStringLiteral("--"), existing}));
@@ -319,7 +327,7 @@ private slots:
         QCOMPARE(f->app->documentPath(), existing);
         QCOMPARE(f->app->recentFiles(), QStringList{existing});
         QVERIFY(f->Input()->toPlainText().isEmpty());
-        QCOMPARE(f->ui.messages.size(), 1);
+        QVERIFY(f->ui.messages.isEmpty());
     }
 
 private:

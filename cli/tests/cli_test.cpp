@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 namespace hushwrite::cli {
@@ -253,7 +255,8 @@ TEST_F(CliSettingsTest, PatternFilesAddPatterns)
     ASSERT_EQ(RunWithPassword({"--patterns", PathOf("b.ptf")}, armour), kConverted);
     EXPECT_EQ(out, "hi");
     EXPECT_EQ(RunWithPassword({"-p", "Alpha", "--patterns", PathOf("a.ptf")}, "x"), kConverted);
-    for (const std::string& path : {PathOf("none.ptf"), PathOf("")}) {
+    ASSERT_EQ(::mkfifo(PathOf("pipe.ptf").c_str(), 0600), 0);
+    for (const std::string& path : {PathOf("none.ptf"), PathOf(""), PathOf("pipe.ptf")}) {
         EXPECT_EQ(RunWithPassword({"--patterns", path}, "x"), kUsageError) << path;
         EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
     }

@@ -40,6 +40,38 @@ TEST(WriteWholeFile, PipeIsWrittenInPlace)
     EXPECT_EQ(TypeOf(fifo), static_cast<mode_t>(S_IFIFO));
 }
 
+// What the user names in the window must be a regular file: opening a pipe
+// without a writer must not wait for one, and a device is never read.
+TEST(OpenRegularFile, OnlyRegularFilesOpenAndNothingWaits)
+{
+    test::TempFolder folder;
+    folder.Write("file.txt", "text");
+    ASSERT_EQ(::mkfifo(folder.File("fifo").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        int error;  // 0: opens
+    } cases[] = {
+        {folder.File("file.txt"), 0},
+        {folder.File("fifo"), EINVAL},
+        {"/dev/zero", EINVAL},
+        {folder.path(), EISDIR},
+        {folder.File("missing"), ENOENT},
+    };
+    for (const auto& c : cases) {
+        int error = 0;
+        const int fd = OpenRegularFile(c.path, error);
+        if (fd >= 0)
+            ::close(fd);
+        EXPECT_EQ(fd >= 0, c.error == 0) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
+    }
+    std::string bytes, error;
+    EXPECT_TRUE(ReadRegularFile(folder.File("file.txt"), bytes, &error)) << error;
+    EXPECT_EQ(bytes, "text");
+    EXPECT_FALSE(ReadRegularFile(folder.File("fifo"), bytes, &error));
+    EXPECT_EQ(error, "cannot open '" + folder.File("fifo") + "': Invalid argument");
+}
+
 TEST(WriteWholeFile, RegularFileIsReplacedAndFolderRefused)
 {
     test::TempFolder folder;
