@@ -353,6 +353,9 @@ int CMainFrame::GetClipboardText(QString& text) const
     if (!data || !data->hasText())
         return -1;
     text = WithLfLineEnds(data->text());
+    // The clipboard's text ends at its first NUL, as a text does in the core.
+    if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0)
+        text.truncate(nul);
     return 1;
 }
 

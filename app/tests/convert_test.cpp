@@ -91,6 +91,9 @@ private slots:
                                     << QStringLiteral("デコードに失敗しました。");
         QTest::newRow("character outside the code page") << QStringLiteral("smile \U0001F600")
                                                          << QStringLiteral("U+1F600");
+        // Deciphering would give back only the text before the NUL.
+        QTest::newRow("NUL") << QStringLiteral("line\nab") + QChar(u'\0') + QStringLiteral("cd")
+                             << QStringLiteral("2行目3文字目にNUL文字 (U+0000) があります。");
         // Qt's own plain text would have made these a space and a line end.
         QTest::newRow("no-break space") << QStringLiteral("a\u00A0b") << QStringLiteral("(U+00A0)");
         QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QStringLiteral("(U+2028)");
@@ -141,6 +144,10 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("first"));
         QTRY_COMPARE(f->Output()->toPlainText(), armour);
         QCOMPARE(f->Input()->toPlainText(), QStringLiteral("first"));
+
+        // A copied text ends at its first NUL.
+        QApplication::clipboard()->setText(QStringLiteral("before") + QChar(u'\0') + QStringLiteral("after"));
+        QTRY_COMPARE(f->Input()->toPlainText(), QStringLiteral("before"));
 
         // A message box does not stop the watcher.
         f->app->m_patternList.password.clear();

@@ -13,32 +13,46 @@ namespace hushwrite {
 
 namespace {
 
-// Where the first surrogate without its partner stands, as the code page's
-// errors name a place: line, and character within the line.
-codepage::ConversionError LoneSurrogate(const QString& text)
+bool IsPairAt(const QString& text, qsizetype k)
 {
-    codepage::ConversionError error;
-    error.line = 1;
-    error.column = 1;
-    for (qsizetype k = 0; k < text.size(); ++k) {
-        const char16_t unit = text.at(k).unicode();
-        if (QChar::isHighSurrogate(unit) && k + 1 < text.size() && QChar::isLowSurrogate(text.at(k + 1).unicode())) {
+    return QChar::isHighSurrogate(text.at(k).unicode()) && k + 1 < text.size() &&
+           QChar::isLowSurrogate(text.at(k + 1).unicode());
+}
+
+// Where text[index] stands, as the code page's errors name a place: line,
+// and character within the line (a surrogate pair is one character).
+codepage::ConversionError PlaceOf(const QString& text, qsizetype index)
+{
+    codepage::ConversionError place;
+    place.line = 1;
+    place.column = 1;
+    for (qsizetype k = 0; k < index; ++k) {
+        if (IsPairAt(text, k)) {
             ++k;
-            ++error.column;
-            continue;
-        }
-        if (QChar::isSurrogate(unit)) {
-            error.codePoint = unit;
-            return error;
-        }
-        if (unit == u'\n') {
-            ++error.line;
-            error.column = 1;
+            ++place.column;
+        } else if (text.at(k) == u'\n') {
+            ++place.line;
+            place.column = 1;
         } else {
-            ++error.column;
+            ++place.column;
         }
     }
-    return error;
+    return place;
+}
+
+// The first surrogate without its partner, and where it stands.
+codepage::ConversionError LoneSurrogate(const QString& text)
+{
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        if (IsPairAt(text, k)) {
+            ++k;
+        } else if (text.at(k).isSurrogate()) {
+            codepage::ConversionError error = PlaceOf(text, k);
+            error.codePoint = text.at(k).unicode();
+            return error;
+        }
+    }
+    return {};
 }
 
 // As QString::fromUtf8(), into a string advised before it is written;
@@ -80,6 +94,18 @@ bool UnicodeToCore(const QString& text, std::string& out, QString* error)
 
 bool PaneTextToCore(const QString& text, std::string& out, QString* error)
 {
+    // The core's texts end at their first NUL: what follows one would be
+    // lost without a word.
+    if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0) {
+        if (error) {
+            const codepage::ConversionError place = PlaceOf(text, nul);
+            *error = QStringLiteral("%1行目%2文字目にNUL文字 (U+0000) があります。NUL文字を含む文字列は変換できません。")
+                         .arg(place.line)
+                         .arg(place.column);
+        }
+        out.clear();
+        return false;
+    }
     std::string cp932;
     if (!UnicodeToCore(text, cp932, error)) {
         out.clear();

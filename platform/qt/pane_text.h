@@ -18,7 +18,8 @@ namespace hushwrite {
 QString PaneText(const QTextDocument& document);
 
 // Unicode to CP932 with CR LF; false, with `error` a sentence for the user,
-// when a character cannot be carried. Nothing is ever replaced.
+// when a character cannot be carried or the text holds a NUL. Nothing is
+// ever replaced.
 [[nodiscard]] bool PaneTextToCore(const QString& text, std::string& out, QString* error);
 
 // CP932 (any line ends) to Unicode with LF; undecodable bytes become U+FFFD.
