@@ -19,6 +19,8 @@
 #include <QToolBar>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace hushwrite {
 
 namespace {
@@ -223,16 +225,23 @@ void CMainFrame::UpdateEditActions()
 
 void CMainFrame::ApplyPlacement()
 {
-    // A stored rectangle is used as it is, when both right and bottom are set;
-    // otherwise 500 x 500 in the middle of the primary screen, which need not
-    // start at (0, 0).
+    // A stored rectangle is used as it is, when both right and bottom are set,
+    // except that it grows no larger than the desktop, as a window can be
+    // dragged no larger: a window of 100000 x 100000 would take gigabytes
+    // for its surface and hide its menu and toolbar. Otherwise 500 x 500 in
+    // the middle of the primary screen, which need not start at (0, 0).
+    const QScreen* primary = QGuiApplication::primaryScreen();
     QRect outer;
     if (m_placement.right != 0 && m_placement.bottom != 0) {
-        outer = QRect(m_placement.left, m_placement.top, m_placement.right - m_placement.left,
-                      m_placement.bottom - m_placement.top);
+        const QSize desktop = primary ? primary->virtualGeometry().size() : QSize(1024, 768);
+        // Any ints may stand in the file; their difference may not fit one.
+        auto extent = [](int from, int to, int most) {
+            return static_cast<int>(std::clamp<long long>(static_cast<long long>(to) - from, 0, most));
+        };
+        outer = QRect(m_placement.left, m_placement.top, extent(m_placement.left, m_placement.right, desktop.width()),
+                      extent(m_placement.top, m_placement.bottom, desktop.height()));
     } else {
-        const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                              : QRect(0, 0, 1024, 768);
+        const QRect screen = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
         outer = QRect(screen.x() + screen.width() / 2 - kDefaultSize / 2,
                       screen.y() + screen.height() / 2 - kDefaultSize / 2, kDefaultSize, kDefaultSize);
     }

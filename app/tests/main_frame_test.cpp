@@ -106,6 +106,9 @@ private slots:
                                  << QRect(150, 50, 500, 500) << 150;
         QTest::newRow("bottom 0") << QByteArray("Top=50\r\nLeft=100\r\nRight=700\r\nBottom=0\r\n")
                                   << QRect(150, 50, 500, 500) << 150;
+        // 100000 wide and high: only as large as the desktop.
+        QTest::newRow("larger than the desktop") << QByteArray("Top=20\r\nLeft=10\r\nRight=100010\r\nBottom=100020\r\n")
+                                                 << QRect(10, 20, 100000, 100000) << 150;
     }
     void storedPlacementIsUsedAndSavedBack()
     {
@@ -116,6 +119,8 @@ private slots:
         f->Start();
         if (expected.width() == 500)
             expected = Centred500();
+        if (expected.width() == 100000)
+            expected.setSize(QGuiApplication::primaryScreen()->virtualGeometry().size());
         QCOMPARE(f->frame->frameGeometry(), expected);
         QCOMPARE(f->frame->findChild<QSplitter*>()->sizes().value(0), split);
 
