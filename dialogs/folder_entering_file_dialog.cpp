@@ -1,6 +1,9 @@
 #include "dialogs/folder_entering_file_dialog.h"
 
+#include <QAbstractItemView>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 
 namespace hushwrite {
 
@@ -20,8 +23,17 @@ bool FolderEnteringFileDialog::EnterChosenFolder()
     setDefaultSuffix(QString());
     const QStringList chosen = selectedFiles();
     const bool intoFolder = !chosen.isEmpty() && QFileInfo(chosen.constFirst()).isDir();
-    if (intoFolder)
+    if (intoFolder) {
         QFileDialog::accept();  // moves into the folder; the dialog stays open
+        // The folder's name has done its work: the field waits for a file's
+        // name. Qt's completion takes the emptied field for the folder itself
+        // and selects it, which would make the next name typed enter it again.
+        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            name->clear();
+            if (auto* files = findChild<QAbstractItemView*>(QStringLiteral("listView")); files && files->selectionModel())
+                files->selectionModel()->clearSelection();
+        }
+    }
     setDefaultSuffix(suffix);
     return intoFolder;
 }

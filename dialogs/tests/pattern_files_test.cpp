@@ -139,6 +139,7 @@ private slots:
         for (const QString& typed : {sub, QStringLiteral(".."), QStringLiteral("sub"), QStringLiteral("..")}) {
             ConfirmName(dialog, typed);
             QCOMPARE(dialog.directory().absolutePath(), typed == QStringLiteral("..") ? top : sub);
+            QVERIFY(Child<QLineEdit>(dialog, "fileNameEdit")->text().isEmpty());
         }
         auto* files = Child<QListView>(dialog, "listView");
         QTRY_VERIFY(FileEntry(files, QStringLiteral("sub")).isValid());
@@ -178,6 +179,7 @@ private slots:
         ConfirmName(dialog, QStringLiteral("sub"));
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.directory().absolutePath(), Path(f.folder.File("sub")));
+        QVERIFY(Child<QLineEdit>(dialog, "fileNameEdit")->text().isEmpty());
         ConfirmName(dialog, QStringLiteral("patterns"));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.selectedFiles(), QStringList{Path(f.folder.File("sub/patterns.ptf"))});
