@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include <unistd.h>
@@ -73,24 +74,40 @@ bool CHushwriteApp::InitInstance(const QStringList& arguments)
     return true;
 }
 
-int CHushwriteApp::ExitInstance(int loopResult)
+int CHushwriteApp::ExitInstance(int loopResult, ExitReport report)
 {
     // A window still open (the session is ending) writes its placement first.
     if (m_pMainWnd)
         m_pMainWnd->SaveWindowPlacement();
+    if (QString error; !SaveSettingsFile(error)) {
+        if (report == ExitReport::MessageBox)
+            m_ui.ShowMessageText(error);
+        else
+            std::fprintf(stderr, "hushwrite: %s\n", error.toUtf8().constData());
+    }
+    m_pMainWnd.reset();
+    return loopResult;
+}
+
+void CHushwriteApp::SaveWithoutDisplay()
+{
+    if (QString error; !SaveSettingsFile(error))
+        std::fprintf(stderr, "hushwrite: %s\n", error.toUtf8().constData());
+}
+
+bool CHushwriteApp::SaveSettingsFile(QString& error)
+{
     if (m_libraryLoaded) {
         (void)m_patternList.SaveSettings(m_profile);
         (void)SaveOptions(m_profile, m_options);
         SaveStdProfileSettings();
     }
-    std::string error;
-    if (!m_profile.Flush(&error)) {
-        m_ui.ShowMessageText(QStringLiteral("設定ファイル \"%1\" に書き込めませんでした。\n今回の設定は保存されていません。\n(%2)")
-                                 .arg(QString::fromLocal8Bit(m_profile.path().c_str()),
-                                      QString::fromLocal8Bit(error.c_str())));
-    }
-    m_pMainWnd.reset();
-    return loopResult;
+    std::string reason;
+    if (m_profile.Flush(&reason))
+        return true;
+    error = QStringLiteral("設定ファイル \"%1\" に書き込めませんでした。\n今回の設定は保存されていません。\n(%2)")
+                .arg(QString::fromLocal8Bit(m_profile.path().c_str()), QString::fromLocal8Bit(reason.c_str()));
+    return false;
 }
 
 void CHushwriteApp::LoadStdProfileSettings()

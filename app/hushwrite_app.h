@@ -34,10 +34,20 @@ public:
     // path. When it cannot be opened, start-up fails before the window is
     // made and before the options and the library are loaded.
     bool InitInstance(const QStringList& arguments = {});
+    // How the exit step reports a settings file it cannot write.
+    enum class ExitReport {
+        MessageBox,      // the user closed the window
+        StandardError,   // the process was asked to stop: nobody may be there to answer a box
+    };
     // The exit step; returns the process's exit code. Writes nothing of a
     // library that was never loaded; a settings file that cannot be written
     // is reported.
-    int ExitInstance(int loopResult = 0);
+    int ExitInstance(int loopResult = 0, ExitReport report = ExitReport::MessageBox);
+    // The exit step without the window, for an end that leaves no display to
+    // ask for the window's place (Qt ends the process when the display
+    // connection breaks): saves the library, the options and the standard
+    // settings, and reports a failure on standard error.
+    void SaveWithoutDisplay();
 
     // Commands.
     void OnConvert();
@@ -65,6 +75,9 @@ public:
     std::string m_szManualPath;
 
 private:
+    // Saves the library, the options and the standard settings to the
+    // settings file; false, with `error` saying why, when it cannot be written.
+    bool SaveSettingsFile(QString& error);
     void LoadStdProfileSettings();
     void SaveStdProfileSettings();
     void AddToRecentFileList(const QString& path);

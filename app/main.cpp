@@ -8,6 +8,7 @@
 #include <QTranslator>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -21,10 +22,37 @@ std::string ExecutablePath()
     return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string("hushwrite");
 }
 
+// The application while its window runs. Qt ends the process with exit()
+// when the display connection breaks (the X server went away with the
+// session), and the exit step after the event loop would never run.
+hushwrite::CHushwriteApp* g_running = nullptr;
+
+void SaveOnLostDisplay()
+{
+    if (g_running)
+        g_running->SaveWithoutDisplay();
+}
+
+// Whether Qt can hope to find a display; without one it aborts the process.
+bool DisplayExpected()
+{
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (!DisplayExpected()) {
+        std::fprintf(stderr, "hushwrite: no display to show the window on (DISPLAY is not set);\n"
+                             "hushwrite-cli converts texts without one.\n");
+        return 1;
+    }
     // Qt reads the platform once, while the application object is built; the
     // choice is taken back at once so that programs started from here (the
     // manual's browser) make their own.
@@ -48,7 +76,11 @@ int main(int argc, char** argv)
     hushwrite::CHushwriteApp app(ExecutablePath(), ui);
     if (!app.InitInstance(QApplication::arguments().mid(1)))
         return app.ExitInstance(1);
+    g_running = &app;
+    std::atexit(SaveOnLostDisplay);
     // The exit step also runs when the session ends with the window open.
     const int result = QApplication::exec();
-    return app.ExitInstance(result);
+    g_running = nullptr;
+    return app.ExitInstance(result, terminationSignals.Received() ? hushwrite::CHushwriteApp::ExitReport::StandardError
+                                                                  : hushwrite::CHushwriteApp::ExitReport::MessageBox);
 }

@@ -75,6 +75,7 @@ void TerminationSignals::OnSignal()
     char bytes[16];
     while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
     }
+    m_received = true;
     // Closes the windows, as the session's end does: an open dialog counts
     // as cancelled, and the main window saves its placement.
     QCoreApplication::quit();

@@ -18,10 +18,14 @@ public:
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
+    // Whether such a signal has ended the event loop.
+    bool Received() const { return m_received; }
+
 private:
     void OnSignal();
 
     QSocketNotifier* m_notifier = nullptr;
+    bool m_received = false;
 };
 
 }  // namespace hushwrite

@@ -197,6 +197,8 @@ private slots:
         QVERIFY(!QFile::exists(f->SettingsPath()));
     }
 
+    // In a box when the user closed the window; when the process was asked
+    // to stop, nobody may be there to answer one.
     void unwritableSettingsFileIsReported()
     {
         f->Start();
@@ -204,6 +206,14 @@ private slots:
         f->Stop();
         QCOMPARE(f->ui.messages.size(), 1);
         QVERIFY(f->ui.messages.first().contains(f->SettingsPath()));
+
+        f->ui.messages.clear();
+        f->Start();
+        f->frame->close();
+        QCOMPARE(f->app->ExitInstance(0, CHushwriteApp::ExitReport::StandardError), 0);
+        f->frame = nullptr;
+        f->app.reset();
+        QVERIFY(f->ui.messages.isEmpty());
     }
 
     void editCommandsFollowTheActivePane()

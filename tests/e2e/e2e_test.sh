@@ -2,7 +2,8 @@
 # The real window under its own X server: switch the clipboard watcher on,
 # copy a text with xclip, expect the armoured text on the X clipboard, close
 # the window through its menu and check the settings file written at exit;
-# then end a second run with SIGTERM and check that it saved its settings too.
+# then end a second run with SIGTERM and a third by taking its display away,
+# and check that both saved their settings too.
 # Leaves a screenshot of the window in the build folder.
 set -euo pipefail
 
@@ -105,4 +106,31 @@ for expected in "[Window Inf]" "SplitPos=150" "[CryptInf]" "CurrentPattern=Norma
   case "$settings" in *"$expected"*) ;; *) fail "after SIGTERM the settings file lacks '$expected'" ;; esac
 done
 
-echo "e2e: watcher, clipboard, settings file and SIGTERM as expected"
+# When the display goes away (the X server ends with the session), Qt ends
+# the program at once; the patterns, the password and the options are still
+# saved.
+rm -f "$work/hushwrite.ini"
+"$work/hushwrite" >"$work/app3.log" 2>&1 &
+app_pid=$!
+timeout 20 xdotool search --sync --onlyvisible --name '^Hushwrite$' >/dev/null || fail "no window the third time"
+sleep 0.5
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=""
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.2; done
+if kill -0 "$app_pid" 2>/dev/null; then fail "the program outlived its display"; fi
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+[ -f "$work/hushwrite.ini" ] || fail "with the display gone no settings file was written"
+settings="$(cat "$work/hushwrite.ini")"
+for expected in "[CryptInf]" "CurrentPattern=Normal" "CR Len=70"; do
+  case "$settings" in *"$expected"*) ;; *) fail "with the display gone the settings file lacks '$expected'" ;; esac
+done
+
+# Without any display the window says so instead of aborting.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/hushwrite" >/dev/null 2>"$work/nodisplay.log" || status=$?
+[ "$status" = 1 ] || fail "without a display the program ended with $status"
+grep -q "no display" "$work/nodisplay.log" || fail "without a display the program said: $(cat "$work/nodisplay.log")"
+
+echo "e2e: watcher, clipboard, settings file, SIGTERM and a lost display as expected"
