@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -352,6 +353,13 @@ int CMainFrame::PutClipboardText(const QString& paneText)
     // `paneText` now; reading it back would cost as much again for a long text.
     m_lastCopy = WithLfLineEnds(paneText);
     m_lowerPaneKept = true;
+    // The notification this copy brings starts nothing, also when the copy
+    // did not take the clipboard (under X11, when another program took it
+    // after the last event this one has seen) and the clipboard still reads
+    // that program's text: the watcher would convert that text from inside
+    // this copy, copy again, hear of it again, without end. That program's
+    // copy brings a notification of its own, heard back in the event loop.
+    const QScopedValueRollback<bool> putting(m_puttingClipboard, true);
     QApplication::clipboard()->setText(paneText);
     return 1;
 }

@@ -108,6 +108,7 @@ private:
     int m_bIgnoreDraw = 1;
     QString m_lastCopy;          // the last text put on the clipboard, as read back
     bool m_lowerPaneKept = false;  // the lower pane is unchanged since that copy
+    bool m_puttingClipboard = false;  // the convert command's copy is being made
     WindowPlacement m_placement;
     OuterRectFit m_outerFit;
     bool m_placementApplied = false;

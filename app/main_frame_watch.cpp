@@ -62,7 +62,7 @@ void CMainFrame::OnDrawClipboard()
         m_bIgnoreDraw = 0;
         return;
     }
-    if (!m_bWatching)
+    if (!m_bWatching || m_puttingClipboard)
         return;
     QString text;
     if (GetClipboardText(text) != 1)

@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 #include "platform/qt/pane_text.h"
 
+#include <QClipboard>
 #include <QTimer>
 #include <QToolButton>
 
@@ -160,6 +161,37 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("third"));
         QCoreApplication::processEvents();
         QCOMPARE(f->Input()->toPlainText(), QStringLiteral("second"));
+    }
+
+    // Under X11 a copy can fail to take the clipboard when another program
+    // has just taken it; the notification of the convert command's own copy
+    // then reads that program's text. It must not start a conversion from
+    // inside the copy (that one copies again, and so on without end); the
+    // other program's own notification, heard later, converts its text once.
+    void watcherStartsNothingFromItsOwnCopyThatDidNotStick()
+    {
+        f->app->m_patternList.password = "pw";
+        QClipboard* clipboard = QApplication::clipboard();
+        bool taken = false;
+        QObject context;
+        connect(clipboard, &QClipboard::dataChanged, &context, [&] {
+            if (!taken && clipboard->text().startsWith(QStringLiteral("<!-- Hushwrite"))) {
+                taken = true;
+                clipboard->setText(QStringLiteral("other program's text"));
+            }
+        });
+        f->Action(ID_CLIPBOARD_WATCH)->trigger();
+        QCoreApplication::processEvents();
+
+        clipboard->setText(QStringLiteral("first"));
+        QTRY_VERIFY(taken);
+        QCOMPARE(f->Input()->toPlainText(), QStringLiteral("first"));
+        QVERIFY(f->Output()->toPlainText().startsWith(QStringLiteral("<!-- Hushwrite")));
+
+        emit clipboard->dataChanged();  // the other program's own notification
+        QTRY_COMPARE(f->Input()->toPlainText(), QStringLiteral("other program's text"));
+        QCOMPARE(f->Clipboard(), f->Output()->toPlainText());
+        QVERIFY(f->ui.messages.isEmpty());
     }
 
     void watcherLeavesADecipheredResultAlone_data()
