@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <optional>
 
 #include <unistd.h>
@@ -163,25 +164,35 @@ void CHushwriteApp::OnConvert()
         m_ui.ShowMessage(MessageText(Msg::NoPassword));
         return;
     }
-    std::string text;
-    QString refusal;
-    if (!PaneTextToCore(input, text, &refusal)) {
-        m_ui.ShowMessageText(refusal);
-        return;
-    }
-    std::string result;
-    if (m_converter.IsArmoured(text) != 1) {
-        result = m_converter.EncryptToArmour(m_patternList, text, m_options.m_nCrLen);
-    } else {
-        result = m_converter.DecryptArmour(m_patternList, text);
-        if (result.empty()) {
-            m_ui.ShowMessage(m_converter.errorText);
+    QString shown;
+    // A wide pattern makes a text hundreds of times longer; when memory runs
+    // out on the way, the conversion is refused rather than the program
+    // ended with everything in it.
+    try {
+        std::string text;
+        QString refusal;
+        if (!PaneTextToCore(input, text, &refusal)) {
+            m_ui.ShowMessageText(refusal);
             return;
         }
+        std::string result;
+        if (m_converter.IsArmoured(text) != 1) {
+            result = m_converter.EncryptToArmour(m_patternList, text, m_options.m_nCrLen);
+        } else {
+            result = m_converter.DecryptArmour(m_patternList, text);
+            if (result.empty()) {
+                m_ui.ShowMessage(m_converter.errorText);
+                return;
+            }
+        }
+        std::string().swap(text);
+        // Converted once for the pane and the clipboard: a long result takes a
+        // while to convert.
+        shown = CoreTextToPane(result);
+    } catch (const std::bad_alloc&) {
+        m_ui.ShowMessageText(QStringLiteral("メモリが足りないため、変換できませんでした。"));
+        return;
     }
-    // Converted once for the pane and the clipboard: a long result takes a
-    // while to convert.
-    const QString shown = CoreTextToPane(result);
     frame->GetOutputPane()->setPlainText(shown);
     if (m_options.m_bAutoCopy)
         (void)frame->PutClipboardText(shown);

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <unistd.h>
 
 namespace hushwrite::cli {
@@ -411,7 +412,14 @@ int Run(const std::vector<std::string>& args, Io& io)
         return io.writeOutput(std::string(kVersion) + "\n") ? kConverted : kUsageError;
 
     std::string text;
-    outcome = Convert(options, io, text);
+    // A wide pattern makes a text hundreds of times longer; when memory runs
+    // out on the way, the run is refused rather than aborted.
+    try {
+        outcome = Convert(options, io, text);
+    } catch (const std::bad_alloc&) {
+        std::string().swap(text);
+        outcome = Refused("hushwrite-cli: not enough memory to convert this text");
+    }
     if (outcome.status != kConverted) {
         io.writeError(outcome.message);
         return outcome.status;

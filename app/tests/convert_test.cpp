@@ -3,6 +3,7 @@
 
 #include "platform/messages.h"
 #include "platform/qt/pane_text.h"
+#include "tests/memory_limit.h"
 
 #include <QClipboard>
 #include <QTimer>
@@ -112,6 +113,29 @@ private slots:
         QVERIFY2(f->ui.messages.first().contains(message), qPrintable(f->ui.messages.first()));
         QCOMPARE(f->Output()->toPlainText(), QStringLiteral("previous result"));
         QCOMPARE(f->Clipboard(), QStringLiteral("clip"));
+    }
+
+    // Sixteen symbols of 400 bytes make a text 800 times longer: without the
+    // memory for that, the command says so and the window goes on.
+    void runningOutOfMemoryIsReported()
+    {
+        if (!test::kAddressSpaceLimitable)
+            QSKIP("the address space cannot be limited under AddressSanitizer");
+        std::string wide;
+        for (const char digit : std::string("0123456789ABCDEF"))
+            wide += (wide.empty() ? "" : ",") + std::string(399, 'x') + digit;
+        auto pattern = std::make_unique<CryptPattern>();
+        QCOMPARE(pattern->Build("Wide", wide), 1);
+        f->app->m_patternList.Add(std::move(pattern));
+        f->app->m_patternList.currentPattern = f->app->m_patternList.Find("Wide");
+        f->app->m_patternList.password = "pw";
+        f->Output()->setPlainText(QStringLiteral("previous result"));
+        f->Input()->setPlainText(QString(2 << 20, QLatin1Char('a')));  // enciphered: 1.6 GB
+        QVERIFY(test::HoldsWithLittleMemory(256u << 20, [&] {
+            f->Action(ID_CONVERT)->trigger();
+            return f->ui.messages == QStringList{QStringLiteral("メモリが足りないため、変換できませんでした。")} &&
+                   f->Output()->toPlainText() == QStringLiteral("previous result");
+        }));
     }
 
     void oneMarkerIsPlainText()

@@ -2,6 +2,7 @@
 #include "engine/crypt_converter.h"
 #include "library/crypt_pattern_list.h"
 #include "platform/profile.h"
+#include "tests/memory_limit.h"
 #include "tests/temp_folder.h"
 #include "tests/test_support.h"
 
@@ -138,6 +139,23 @@ TEST_F(CliTest, UsageAndFileErrorsExitTwo)
     EXPECT_NE(err.find("from -2147483648 to 2147483647, not '99999999999'"), std::string::npos) << err;
     EXPECT_EQ(RunWithPassword({PathOf("missing-input")}, ""), kUsageError);
     EXPECT_EQ(RunWithPassword({"-o", PathOf("no/such/folder/out")}, "text"), kUsageError);
+}
+
+// Sixteen symbols of 400 bytes make a text 800 times longer: without the
+// memory for that, the run is refused instead of aborted.
+TEST_F(CliTest, RunningOutOfMemoryIsARefusal)
+{
+    if (!test::kAddressSpaceLimitable)
+        GTEST_SKIP() << "the address space cannot be limited under AddressSanitizer";
+    std::string wide;
+    for (const char digit : std::string("0123456789ABCDEF"))
+        wide += (wide.empty() ? "" : ",") + std::string(399, 'x') + digit;
+    const std::string text(2 << 20, 'a');  // enciphered: 1.6 GB
+    EXPECT_TRUE(test::HoldsWithLittleMemory(256u << 20, [&] {
+        const int status = RunWithPassword({"--raw", "-p", "Wide", "--pattern-text", wide}, text);
+        return status == kRefused && out.empty() &&
+               err == "hushwrite-cli: not enough memory to convert this text\n";
+    }));
 }
 
 TEST_F(CliTest, PasswordFromTheTerminalOrNone)
