@@ -256,7 +256,15 @@ Outcome SetUpLibrary(const Options& options, Io& io, CryptPatternList& library)
         if (std::string error = Unreadable(settings); !error.empty())
             return {kUsageError, error};
     }
-    if (::access(settings.c_str(), R_OK) == 0) {
+    // The window's file, there but unreadable, is passed over with a warning:
+    // its patterns and password would otherwise be missed without a word.
+    const bool present = ::access(settings.c_str(), F_OK) == 0;
+    std::string unreadable = present ? Unreadable(settings) : std::string();
+    if (!unreadable.empty()) {
+        unreadable.pop_back();  // the line end
+        io.writeError(unreadable + "; its patterns and password are not used\n");
+    }
+    if (present && unreadable.empty()) {
         Profile profile(settings);
         library.LoadSettings(profile);
     } else {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 #include <unistd.h>
@@ -260,6 +262,15 @@ TEST_F(CliSettingsTest, TheWindowsSettingsFileBesideTheProgramIsReadWhenPresent)
     EXPECT_EQ(out.rfind("<!-- Hushwrite PatternID:Mine\n", 0), 0u);
     ASSERT_EQ(RunWithPassword({"-p", "Normal"}, "x"), kConverted);
     EXPECT_EQ(out.rfind("<!-- Hushwrite PatternID:Normal\n", 0), 0u);
+    EXPECT_TRUE(err.empty()) << err;
+
+    // One that is there but cannot be read is passed over with a warning.
+    std::filesystem::remove(PathOf("hushwrite.ini"));
+    std::filesystem::create_directory(PathOf("hushwrite.ini"));
+    ASSERT_EQ(RunWithPassword({}, "x"), kConverted);
+    EXPECT_EQ(out.rfind("<!-- Hushwrite PatternID:Normal\n", 0), 0u);
+    EXPECT_EQ(err, "hushwrite-cli: cannot read '" + PathOf("hushwrite.ini") +
+                       "': Is a directory; its patterns and password are not used\n");
 }
 
 TEST_F(CliSettingsTest, PatternFilesAddPatterns)
