@@ -41,6 +41,18 @@ bool OverwriteFile(const std::string& path, std::string_view bytes, int& error)
     return true;
 }
 
+// The rest of a whole-file read once the file is open; closes `fd` either way.
+bool ReadAndClose(int fd, const std::string& path, std::string& bytes, std::string* error)
+{
+    if (!ReadAll(fd, bytes)) {
+        const int code = errno;
+        ::close(fd);
+        return Fail(error, "cannot read", path, code);
+    }
+    ::close(fd);
+    return true;
+}
+
 }  // namespace
 
 bool WriteAll(int fd, std::string_view bytes)
@@ -96,13 +108,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* err
         ::close(fd);
         return Fail(error, "cannot read", path, EISDIR);
     }
-    if (!ReadAll(fd, bytes)) {
-        const int code = errno;
-        ::close(fd);
-        return Fail(error, "cannot read", path, code);
-    }
-    ::close(fd);
-    return true;
+    return ReadAndClose(fd, path, bytes, error);
 }
 
 int OpenRegularFile(const std::string& path, int& error)
@@ -132,13 +138,7 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, std::string* e
     const int fd = OpenRegularFile(path, code);
     if (fd < 0)
         return Fail(error, "cannot open", path, code);
-    if (!ReadAll(fd, bytes)) {
-        code = errno;
-        ::close(fd);
-        return Fail(error, "cannot read", path, code);
-    }
-    ::close(fd);
-    return true;
+    return ReadAndClose(fd, path, bytes, error);
 }
 
 bool ReplaceFile(const std::string& target, std::string_view bytes, std::optional<mode_t> mode, int& error)

@@ -108,11 +108,10 @@ bool HasLineBreak(std::string_view s)
 
 }  // namespace
 
-void IniDocument::AddLine(Block& block, std::string line)
+void IniDocument::AddLine(Block& block, std::string line, bool isKey, std::string_view name)
 {
-    const LineInfo info = Classify(line);
-    if (info.kind == LineKind::Key && &block != &blocks_.front()) {
-        block.keys.emplace(NameKey(info.name), block.lines.size());
+    if (isKey && &block != &blocks_.front()) {
+        block.keys.emplace(NameKey(name), block.lines.size());
         block.insertAt = block.lines.size() + 1;
     }
     block.lines.push_back(std::move(line));
@@ -122,7 +121,7 @@ void IniDocument::IndexSections()
 {
     sections_.clear();
     for (std::size_t b = 1; b < blocks_.size(); ++b)
-        sections_.emplace(NameKey(Classify(blocks_[b].lines.front()).name), b);
+        sections_.emplace(blocks_[b].name, b);
 }
 
 IniDocument IniDocument::Parse(std::string_view bytes)
@@ -136,10 +135,11 @@ IniDocument IniDocument::Parse(std::string_view bytes)
             end = bytes.size();
         else if (end > pos && bytes[end - 1] == '\r')
             --end;
-        std::string line(bytes.substr(pos, end - pos));
-        if (Classify(line).kind == LineKind::Section)
-            doc.blocks_.emplace_back();
-        doc.AddLine(doc.blocks_.back(), std::move(line));
+        const std::string_view line = bytes.substr(pos, end - pos);
+        const LineInfo info = Classify(line);
+        if (info.kind == LineKind::Section)
+            doc.blocks_.push_back(Block{NameKey(info.name), {}, {}, 1});
+        doc.AddLine(doc.blocks_.back(), std::string(line), info.kind == LineKind::Key, info.name);
         pos = next;
     }
     doc.IndexSections();
@@ -210,9 +210,9 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     const std::string sectionKey = NameKey(section);
     const auto found = sections_.find(sectionKey);
     if (found == sections_.end()) {
-        Block& added = blocks_.emplace_back();
-        AddLine(added, std::move(header));
-        AddLine(added, std::move(keyLine));
+        Block& added = blocks_.emplace_back(Block{sectionKey, {}, {}, 1});
+        AddLine(added, std::move(header), false, {});
+        AddLine(added, std::move(keyLine), true, key);
         sections_.emplace(sectionKey, blocks_.size() - 1);
         return true;
     }
@@ -243,7 +243,7 @@ void IniDocument::RemoveSection(std::string_view section)
     std::vector<Block> kept;
     kept.reserve(blocks_.size());
     for (std::size_t b = 0; b < blocks_.size(); ++b) {
-        if (b == 0 || NameKey(Classify(blocks_[b].lines.front()).name) != name)
+        if (b == 0 || blocks_[b].name != name)
             kept.push_back(std::move(blocks_[b]));
     }
     blocks_ = std::move(kept);

@@ -48,12 +48,15 @@ private:
     // patterns loads and saves in time that grows with its size, not with
     // the size squared.
     struct Block {
+        std::string name;  // the header's name as look-ups compare it
         std::vector<std::string> lines;
         std::unordered_map<std::string, std::size_t> keys;  // each key's first line
         std::size_t insertAt = 1;  // after the last key line, or after the header
     };
 
-    void AddLine(Block& block, std::string line);
+    // Appends a line; a key line (`isKey`, named `name`) goes into the
+    // block's index unless the block is the one without a header.
+    void AddLine(Block& block, std::string line, bool isKey, std::string_view name);
     void IndexSections();
 
     std::vector<Block> blocks_ = std::vector<Block>(1);
