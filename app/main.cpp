@@ -74,13 +74,17 @@ int main(int argc, char** argv)
     hushwrite::TerminationSignals terminationSignals;
     hushwrite::QtUiServices ui;
     hushwrite::CHushwriteApp app(ExecutablePath(), ui);
+    // After a termination signal nobody may be there to answer a box.
+    const auto report = [&terminationSignals] {
+        return terminationSignals.Received() ? hushwrite::CHushwriteApp::ExitReport::StandardError
+                                             : hushwrite::CHushwriteApp::ExitReport::MessageBox;
+    };
     if (!app.InitInstance(QApplication::arguments().mid(1)))
-        return app.ExitInstance(1);
+        return app.ExitInstance(1, report());
     g_running = &app;
     std::atexit(SaveOnLostDisplay);
     // The exit step also runs when the session ends with the window open.
     const int result = QApplication::exec();
     g_running = nullptr;
-    return app.ExitInstance(result, terminationSignals.Received() ? hushwrite::CHushwriteApp::ExitReport::StandardError
-                                                                  : hushwrite::CHushwriteApp::ExitReport::MessageBox);
+    return app.ExitInstance(result, report());
 }

@@ -1,6 +1,7 @@
 #include "app/termination_signals.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -76,8 +77,16 @@ void TerminationSignals::OnSignal()
     while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
     }
     m_received = true;
-    // Closes the windows, as the session's end does: an open dialog counts
-    // as cancelled, and the main window saves its placement.
+    // An open dialog counts as cancelled. Answering it here also ends a
+    // message shown before the main loop runs (at start-up), when quit()
+    // does nothing.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+    }
+    // Closes the main window, as the session's end does; it saves its
+    // placement.
     QCoreApplication::quit();
 }
 

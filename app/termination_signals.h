@@ -18,7 +18,8 @@ public:
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
-    // Whether such a signal has ended the event loop.
+    // Whether such a signal has come; it ends the event loop, or keeps it
+    // from starting.
     bool Received() const { return m_received; }
 
 private:
