@@ -2,25 +2,16 @@
 #include "app/hushwrite_app.h"
 #include "app/qt_ui_services.h"
 #include "app/termination_signals.h"
+#include "platform/executable_path.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
-
-// The executable's real path: the settings file and the manual lie beside it.
-std::string ExecutablePath()
-{
-    char path[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string("hushwrite");
-}
 
 // The application while its window runs. Qt ends the process with exit()
 // when the display connection breaks (the X server went away with the
@@ -73,7 +64,8 @@ int main(int argc, char** argv)
         QApplication::installTranslator(&qtTranslation);
     hushwrite::TerminationSignals terminationSignals;
     hushwrite::QtUiServices ui;
-    hushwrite::CHushwriteApp app(ExecutablePath(), ui);
+    // The settings file and the manual lie beside the executable.
+    hushwrite::CHushwriteApp app(hushwrite::ExecutablePath(argv[0]), ui);
     // After a termination signal nobody may be there to answer a box.
     const auto report = [&terminationSignals] {
         return terminationSignals.Received() ? hushwrite::CHushwriteApp::ExitReport::StandardError

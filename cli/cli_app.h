@@ -28,7 +28,9 @@ struct Io {
     std::string programFolder;
 };
 
-Io SystemIo();
+// The process's own streams and terminal; argv0 helps find the program's
+// folder where /proc cannot tell it.
+Io SystemIo(const char* argv0 = nullptr);
 
 int Run(const std::vector<std::string>& args, Io& io);
 

@@ -1,9 +1,9 @@
 #include "cli/cli_app.h"
 
+#include "platform/executable_path.h"
 #include "platform/file_io.h"
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -95,27 +95,23 @@ std::optional<std::string> AskPassword()
     return line;
 }
 
-std::string ProgramFolder()
+std::string ProgramFolder(const char* argv0)
 {
-    char path[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return ".";
-    std::string exe(path, static_cast<std::size_t>(n));
+    const std::string exe = ExecutablePath(argv0);
     const std::size_t slash = exe.rfind('/');
     return slash == std::string::npos ? "." : exe.substr(0, slash);
 }
 
 }  // namespace
 
-Io SystemIo()
+Io SystemIo(const char* argv0)
 {
     Io io;
     io.readInput = [](std::string& bytes) { return ReadAll(STDIN_FILENO, bytes); };
     io.writeOutput = [](std::string_view bytes) { return WriteAll(STDOUT_FILENO, bytes); };
     io.writeError = [](std::string_view text) { (void)WriteAll(STDERR_FILENO, text); };
     io.askPassword = AskPassword;
-    io.programFolder = ProgramFolder();
+    io.programFolder = ProgramFolder(argv0);
     return io;
 }
 
