@@ -12,7 +12,9 @@
 #include "platform/qt/pane_text.h"
 #include "platform/qt/ui_services.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 
 #include <algorithm>
@@ -30,12 +32,12 @@ constexpr const char* kRecentSection = "Recent File List";
 
 // The file named on the command line: the first argument that is not an
 // option, or the first after "--".
-std::optional<QString> FileArgument(const QStringList& arguments)
+std::optional<std::string> FileArgument(const std::vector<std::string>& arguments)
 {
-    for (qsizetype k = 0; k < arguments.size(); ++k) {
-        if (arguments[k] == QStringLiteral("--"))
+    for (std::size_t k = 0; k < arguments.size(); ++k) {
+        if (arguments[k] == "--")
             return k + 1 < arguments.size() ? std::make_optional(arguments[k + 1]) : std::nullopt;
-        if (!arguments[k].startsWith(QLatin1Char('-')))
+        if (arguments[k].empty() || arguments[k][0] != '-')
             return arguments[k];
     }
     return std::nullopt;
@@ -62,10 +64,10 @@ CHushwriteApp::CHushwriteApp(const std::string& executablePath, UiServices& ui)
 
 CHushwriteApp::~CHushwriteApp() = default;
 
-bool CHushwriteApp::InitInstance(const QStringList& arguments)
+bool CHushwriteApp::InitInstance(const std::vector<std::string>& arguments)
 {
     LoadStdProfileSettings();
-    if (const std::optional<QString> file = FileArgument(arguments); file && !OpenDocumentFile(*file))
+    if (const std::optional<std::string> file = FileArgument(arguments); file && !OpenDocumentFile(*file))
         return false;
     m_pMainWnd = std::make_unique<CMainFrame>(*this);
     m_pMainWnd->show();
@@ -231,7 +233,7 @@ void CHushwriteApp::OnOptions()
 void CHushwriteApp::OnManual()
 {
     // A missing manual or no handler for it shows nothing.
-    (void)m_ui.OpenDocument(QString::fromLocal8Bit(m_szManualPath.c_str()));
+    (void)m_ui.OpenDocument(m_szManualPath);
 }
 
 void CHushwriteApp::OnAppAbout()
@@ -254,23 +256,26 @@ void CHushwriteApp::OnFileOpen()
     const std::optional<QString> path = m_ui.GetOpenFileName(m_pMainWnd.get(), request);
     if (!path)
         return;
-    (void)OpenDocumentFile(*path);
+    (void)OpenDocumentFile(QFile::encodeName(*path).toStdString());
 }
 
-bool CHushwriteApp::OpenDocumentFile(const QString& path)
+bool CHushwriteApp::OpenDocumentFile(const std::string& path)
 {
     // A folder, a pipe or a device cannot be the document; a pipe would
     // otherwise hold the window until someone writes to it.
     int error = 0;
-    const int fd = OpenRegularFile(QFile::encodeName(path).toStdString(), error);
+    const int fd = OpenRegularFile(path, error);
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(path));
     if (fd < 0) {
-        m_ui.ShowMessageText(QStringLiteral("ファイル \"%1\" を開けません。").arg(path));
+        m_ui.ShowMessageText(QStringLiteral("ファイル \"%1\" を開けません。").arg(shown));
         return false;
     }
     ::close(fd);
-    // Nothing is read into the panes; the path becomes the document's.
-    m_documentPath = path;
-    AddToRecentFileList(path);
+    // Nothing is read into the panes; the path becomes the document's. The
+    // list keeps full paths, so that an entry names the same file wherever
+    // the program starts next time.
+    m_documentPath = QDir::cleanPath(QFileInfo(shown).absoluteFilePath());
+    AddToRecentFileList(m_documentPath);
     return true;
 }
 

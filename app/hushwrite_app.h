@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace hushwrite {
 
@@ -29,11 +30,11 @@ public:
 
     // Start-up: the standard settings, the main window, then the options and
     // the library. False when the window could not be created.
-    // `arguments` are the command line's, the program's name left out: the
-    // first that is not an option names a file that becomes the document's
-    // path. When it cannot be opened, start-up fails before the window is
-    // made and before the options and the library are loaded.
-    bool InitInstance(const QStringList& arguments = {});
+    // `arguments` are the command line's bytes, the program's name left out:
+    // the first that is not an option names a file that becomes the
+    // document's path. When it cannot be opened, start-up fails before the
+    // window is made and before the options and the library are loaded.
+    bool InitInstance(const std::vector<std::string>& arguments = {});
     // How the exit step reports a settings file it cannot write.
     enum class ExitReport {
         MessageBox,      // the user closed the window
@@ -81,8 +82,9 @@ private:
     void LoadStdProfileSettings();
     void SaveStdProfileSettings();
     void AddToRecentFileList(const QString& path);
-    // Makes `path` the document's path, or says it cannot be opened.
-    bool OpenDocumentFile(const QString& path);
+    // Makes `path` (the file system's bytes, which need not be UTF-8) the
+    // document's path, or says it cannot be opened.
+    bool OpenDocumentFile(const std::string& path);
 
     UiServices& m_ui;
     Profile m_profile;

@@ -71,7 +71,9 @@ int main(int argc, char** argv)
         return terminationSignals.Received() ? hushwrite::CHushwriteApp::ExitReport::StandardError
                                              : hushwrite::CHushwriteApp::ExitReport::MessageBox;
     };
-    if (!app.InitInstance(QApplication::arguments().mid(1)))
+    // The arguments as bytes: a file's name need not be UTF-8. QApplication
+    // has taken its own options out of argv.
+    if (!app.InitInstance(std::vector<std::string>(argv + 1, argv + argc)))
         return app.ExitInstance(1, report());
     g_running = &app;
     std::atexit(SaveOnLostDisplay);

@@ -47,9 +47,14 @@ std::optional<ExportChoice> QtUiServices::GetExportFile(QWidget* parent, const F
     return ExportChoice{dialog.GetPathName(), dialog.m_names};
 }
 
-bool QtUiServices::OpenDocument(const QString& path)
+bool QtUiServices::OpenDocument(const std::string& path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(LocalFileUrl(path));
+}
+
+QUrl LocalFileUrl(const std::string& path)
+{
+    return QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"), QUrl::StrictMode);
 }
 
 }  // namespace hushwrite

@@ -36,7 +36,7 @@ public:
     {
         return {};
     }
-    bool OpenDocument(const QString&) override { return false; }
+    bool OpenDocument(const std::string&) override { return false; }
 };
 
 // Lines of mixed Japanese and ASCII text, about `bytes` bytes in CP932.

@@ -2,7 +2,9 @@
 #include "app_fixture.h"
 
 #include "app/commands.h"
+#include "app/qt_ui_services.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,7 +13,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace hushwrite;
 using hushwrite::test::AppFixture;
@@ -254,6 +258,9 @@ private slots:
         f->ui.openDocumentResult = false;  // no handler: still nothing shown
         f->Action(ID_MANUAL)->trigger();
         QVERIFY(f->ui.messages.isEmpty());
+        // The address handed to the desktop keeps every byte of the path.
+        QCOMPARE(LocalFileUrl("/opt/a b/\xff\x83\x65/hushwrite.html").toEncoded(),
+                 QByteArray("file:///opt/a%20b/%FF%83e/hushwrite.html"));
     }
 
     void openEntersTheRecentListAndSaveWritesNothing()
@@ -317,6 +324,7 @@ private slots:
     // step then writes nothing.
     void commandLineFile()
     {
+        const auto bytes = [](const QString& path) { return QFile::encodeName(path).toStdString(); };
         const QString existing = f->folder.path() + QStringLiteral("/named.txt");
         QFile file(existing);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -327,7 +335,7 @@ private slots:
         for (const QString& unopenable : {missing, pipe, f->folder.path()}) {
             f->ui.messages.clear();
             f->app = std::make_unique<CHushwriteApp>(f->ExecutablePath(), f->ui);
-            QVERIFY(!f->app->InitInstance({QStringLiteral("--some-option"), unopenable, existing}));
+            QVERIFY(!f->app->InitInstance({"--some-option", bytes(unopenable), bytes(existing)}));
             QVERIFY(!f->app->mainFrame());
             QCOMPARE(f->ui.messages, QStringList{QStringLiteral("ファイル \"%1\" を開けません。").arg(unopenable)});
             f->app->ExitInstance(1);
@@ -337,12 +345,48 @@ private slots:
         f->ui.messages.clear();
 
         f->app = std::make_unique<CHushwriteApp>(f->ExecutablePath(), f->ui);
-        QVERIFY(f->app->InitInstance({QStringLiteral("--"), existing}));
+        QVERIFY(f->app->InitInstance({"--", bytes(existing)}));
         f->frame = f->app->mainFrame();
         QCOMPARE(f->app->documentPath(), existing);
         QCOMPARE(f->app->recentFiles(), QStringList{existing});
         QVERIFY(f->Input()->toPlainText().isEmpty());
         QVERIFY(f->ui.messages.isEmpty());
+    }
+
+    // The name is the file system's bytes: a name that is not UTF-8 (as
+    // unpacked from an archive made on Windows) still opens. The recent
+    // list keeps full paths, in the settings file's code page, or nothing.
+    void commandLineFileNames()
+    {
+        const std::string folder = QFile::encodeName(f->folder.path()).toStdString();
+        const std::string shiftJisName = "\x83\x65\x83\x58\x83\x67.txt";
+        for (const std::string& name : {std::string("named.txt"), shiftJisName}) {
+            const int fd = ::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT, 0600);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        const QString startFolder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(f->folder.path()));
+        struct Case {
+            std::string argument;
+            QStringList recent;
+        } cases[] = {
+            {"named.txt", {f->folder.path() + QStringLiteral("/named.txt")}},
+            {"./sub/../named.txt", {f->folder.path() + QStringLiteral("/named.txt")}},
+            {shiftJisName, {}},
+            {folder + "/" + shiftJisName, {}},
+        };
+        QVERIFY(QDir().mkdir(QStringLiteral("sub")));
+        for (const Case& c : cases) {
+            f->ui.messages.clear();
+            f->app = std::make_unique<CHushwriteApp>(f->ExecutablePath(), f->ui);
+            const bool opened = f->app->InitInstance({c.argument});
+            f->frame = f->app->mainFrame();
+            QVERIFY2(opened, c.argument.c_str());
+            QCOMPARE(f->ui.messages, QStringList());
+            QCOMPARE(f->app->recentFiles(), c.recent);
+        }
+        QVERIFY(QDir::setCurrent(startFolder));
     }
 
 private:

@@ -48,7 +48,8 @@ public:
                                                       const CryptPatternList& library) = 0;
 
     // Opens a local file with the desktop's handler; false when that failed.
-    virtual bool OpenDocument(const QString& path) = 0;
+    // The path is the file system's bytes, which need not be UTF-8.
+    virtual bool OpenDocument(const std::string& path) = 0;
 };
 
 }  // namespace hushwrite

@@ -5,6 +5,7 @@
 #include "platform/qt/pane_text.h"
 #include "platform/qt/ui_services.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <deque>
@@ -51,9 +52,9 @@ public:
             return std::nullopt;
         return std::make_optional(answer);
     }
-    bool OpenDocument(const QString& path) override
+    bool OpenDocument(const std::string& path) override
     {
-        opened << path;
+        opened << QFile::decodeName(QByteArray::fromStdString(path));
         return openDocumentResult;
     }
 
