@@ -43,7 +43,8 @@ ExportFileDialog::ExportFileDialog(QWidget* parent, const FileDialogRequest& req
         grid->addWidget(group, 0, grid->columnCount(), grid->rowCount(), 1);
     else if (layout())
         layout()->addWidget(group);
-    resize(sizeHint().width() + group->width(), sizeHint().height());
+    // The layout's hint already holds the list's column.
+    resize(sizeHint());
 }
 
 QString ExportFileDialog::GetPathName() const

@@ -7,6 +7,7 @@
 #include "dialogs/pattern_file_commands.h"
 #include "tests/temp_folder.h"
 
+#include <QStyle>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QListView>
@@ -124,6 +125,23 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.m_names, (std::vector<std::string>{"a", "c"}));
         QCOMPARE(dialog.GetPathName(), path);
+    }
+
+    // The list of names takes its own room beside the file view, once: the
+    // dialog is no wider than the open dialog plus that list.
+    void exportDialogIsOnlyAsWideAsItsParts()
+    {
+        FilesFixture f;
+        const FileDialogRequest request = PatternFileRequest(QStringLiteral("out"));
+        FolderEnteringFileDialog plain(nullptr, request.caption, QString(), request.filter);
+        plain.setOption(QFileDialog::DontUseNativeDialog, true);
+        plain.show();
+        ExportFileDialog dialog(nullptr, request, f.library, f.ui);
+        dialog.show();
+        const QWidget* group = Child<QListWidget>(dialog, "list1019")->parentWidget();
+        const int spacing = 2 * dialog.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing) + 8;
+        QVERIFY2(dialog.width() <= plain.width() + group->width() + spacing,
+                 qPrintable(QStringLiteral("%1 > %2 + %3").arg(dialog.width()).arg(plain.width()).arg(group->width())));
     }
 
     // A folder typed by its path or name, "..", or a highlighted folder is
