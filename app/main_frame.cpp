@@ -63,6 +63,9 @@ CMainFrame::CMainFrame(CHushwriteApp& app) : m_app(app)
 
 CMainFrame::~CMainFrame()
 {
+    // The children's destruction moves the focus; the window is no longer
+    // there to follow it.
+    disconnect(m_focusConnection);
     LeaveWatch();
 }
 
@@ -194,7 +197,9 @@ void CMainFrame::CreateClient()
     setCentralWidget(m_wndSplitter);
     m_activePane = m_input;
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == menuBar())
+            QTimer::singleShot(0, this, &CMainFrame::ReturnFocusToPane);
         if (now == m_input || now == m_output)
             SetActivePane(static_cast<QPlainTextEdit*>(now));
     });
@@ -208,6 +213,17 @@ void CMainFrame::SetActivePane(QPlainTextEdit* pane)
     if (!pane->hasFocus())
         pane->setFocus(Qt::OtherFocusReason);
     UpdateEditActions();
+}
+
+// After Escape has closed a menu, the menu bar keeps the focus; a command
+// then chosen there with the keyboard opens its dialog from the menu bar,
+// which gets the focus back when the dialog closes, no longer highlighting
+// anything. What the user typed next was lost. Keys belong to the pane
+// unless the menu bar is being used.
+void CMainFrame::ReturnFocusToPane()
+{
+    if (QApplication::focusWidget() == menuBar() && !menuBar()->activeAction())
+        SetActivePane(m_activePane);
 }
 
 void CMainFrame::UpdateEditActions()

@@ -85,6 +85,7 @@ private:
     // inner size, so that the outer rectangle is the one asked for.
     void FitOuterRect();
     void SetActivePane(QPlainTextEdit* pane);
+    void ReturnFocusToPane();
     void UpdateEditActions();
     void LeaveWatch();
     // Whether a clipboard text is the lower pane's: its text as the pane
@@ -99,6 +100,7 @@ private:
     QPlainTextEdit* m_input = nullptr;
     QPlainTextEdit* m_output = nullptr;
     QPlainTextEdit* m_activePane = nullptr;
+    QMetaObject::Connection m_focusConnection;
     QLabel* m_idleLabel = nullptr;
     LockIndicators* m_indicators = nullptr;
     QVector<QIcon> m_images;  // the toolbar strip, then the three eyes

@@ -249,6 +249,27 @@ private slots:
         QCOMPARE(f->Input()->toPlainText(), QString());
     }
 
+    // The menu bar gets the focus back when a dialog opened from it closes,
+    // with nothing highlighted: keys typed then belong to the pane. While
+    // the menu bar is used from the keyboard it keeps the focus.
+    void focusReturnsToThePaneFromAnIdleMenuBar()
+    {
+        f->Start();
+        QApplication::setActiveWindow(f->frame);
+        f->Output()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), f->Output());
+        f->frame->menuBar()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), f->Output());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+        QCOMPARE(f->Output()->toPlainText(), QStringLiteral("typed"));
+
+        QMenuBar* bar = f->frame->menuBar();
+        bar->setFocus();
+        bar->setActiveAction(bar->actions().constFirst());
+        QTest::qWait(50);
+        QCOMPARE(QApplication::focusWidget(), bar);
+    }
+
     void aboutIconAndManual()
     {
         f->Start();
