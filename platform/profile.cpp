@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +83,37 @@ bool Fail(std::string* error, const char* what, const std::string& path, int err
         *error = std::string(what) + " settings file \"" + path + "\": " + std::strerror(err) + ".";
     return false;
 }
+
+// Held while a run reads, merges and replaces the settings file: two runs
+// ending at the same moment would otherwise both start from the old file,
+// and the later rename would drop the keys of the earlier one. The lock is
+// on the folder, as the file itself is replaced; a lock that cannot be had
+// within a few seconds (a folder on a file system without locks, a run that
+// hangs) is gone without.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& file)
+    {
+        const std::size_t slash = file.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int attempt = 0; fd_ >= 0 && attempt < 300; ++attempt) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+                return;
+            ::usleep(10'000);
+        }
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 int ParseInt(std::string_view text)
 {
@@ -159,6 +191,7 @@ bool Profile::Flush(std::string* error)
 
     // Start from the file as it is now, so that another run's keys survive;
     // a file that exists but cannot be read must not be replaced.
+    const FolderLock lock(target);
     std::string bytes;
     if (ReadSettingsFile(target, bytes, err) == ReadResult::Failed)
         return Fail(error, "Could not read", target, err);

@@ -1,3 +1,4 @@
+#include "platform/file_io.h"
 #include "platform/ini_document.h"
 #include "platform/profile.h"
 #include "tests/as_ordinary_user.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -15,8 +17,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace hushwrite {
@@ -351,6 +357,32 @@ TEST_F(IniFiles, FlushKeepsAnotherRunsKeysAndReplaysInOrder)
     WriteBytes(settings_, "changed");
     ASSERT_TRUE(mine.Flush(nullptr));
     EXPECT_EQ(ReadBytes(settings_), "changed");
+}
+
+// Two runs ending at the same moment: the one that saves second starts from
+// the file the first has written, not from the file both found.
+TEST_F(IniFiles, FlushWaitsForAnotherRunsSave)
+{
+    WriteBytes(settings_, "[A]\r\nold=0\r\n");
+    Profile mine(settings_);
+    ASSERT_TRUE(mine.WriteProfileInt("A", "mine", 1));
+
+    // The other run holds the lock while it reads and replaces the file.
+    const std::string folder = settings_.substr(0, settings_.rfind('/'));
+    const int theirLock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(theirLock, 0);
+    ASSERT_EQ(::flock(theirLock, LOCK_EX), 0);
+    std::thread theirs([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        int err = 0;
+        EXPECT_TRUE(ReplaceFile(settings_, "[A]\r\nold=0\r\ntheirs=2\r\n", 0600, err)) << err;
+        ::close(theirLock);
+    });
+    std::string error;
+    const bool flushed = mine.Flush(&error);
+    theirs.join();
+    ASSERT_TRUE(flushed) << error;
+    EXPECT_EQ(ReadBytes(settings_), "[A]\r\nold=0\r\ntheirs=2\r\nmine=1\r\n");
 }
 
 TEST_F(IniFiles, FailedFlushLeavesTheFileAndKeepsTheWrites)
