@@ -2,6 +2,7 @@
 
 #include "app/about_dlg.h"
 #include "app/main_frame.h"
+#include "app/termination_signals.h"
 #include "dialogs/options_dlg.h"
 #include "dialogs/password_dlg.h"
 #include "dialogs/pattern_file_commands.h"
@@ -100,6 +101,7 @@ void CHushwriteApp::SaveWithoutDisplay()
 
 bool CHushwriteApp::SaveSettingsFile(QString& error)
 {
+    const HeldTerminationSignals held;
     if (m_libraryLoaded) {
         (void)m_patternList.SaveSettings(m_profile);
         (void)SaveOptions(m_profile, m_options);

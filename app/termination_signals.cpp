@@ -71,6 +71,20 @@ TerminationSignals::~TerminationSignals()
     g_pipe[0] = g_pipe[1] = -1;
 }
 
+HeldTerminationSignals::HeldTerminationSignals()
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : kSignals)
+        sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &m_previous);
+}
+
+HeldTerminationSignals::~HeldTerminationSignals()
+{
+    pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+}
+
 void TerminationSignals::OnSignal()
 {
     char bytes[16];
