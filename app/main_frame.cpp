@@ -376,7 +376,12 @@ int CMainFrame::PutClipboardText(const QString& paneText)
     // this copy, copy again, hear of it again, without end. That program's
     // copy brings a notification of its own, heard back in the event loop.
     const QScopedValueRollback<bool> putting(m_puttingClipboard, true);
-    QApplication::clipboard()->setText(paneText);
+    auto* data = new QMimeData;
+    data->setText(paneText);
+    // Marked as a watcher's result, which no other window's watcher takes up.
+    if (m_convertingCopy)
+        data->setData(kWatchResultFormat, QByteArray());
+    QApplication::clipboard()->setMimeData(data);
     return 1;
 }
 

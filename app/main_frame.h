@@ -66,6 +66,9 @@ public:
     int m_nFrameImages[4] = {8, 9, 10, 9};  // left, ahead, right, ahead
     int m_nWatchImage = kClosedEyeImage;
 
+    // The clipboard format that marks a text a watcher has converted.
+    static constexpr const char* kWatchResultFormat = "application/x-hushwrite-watch-result";
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -111,6 +114,7 @@ private:
     QString m_lastCopy;          // the last text put on the clipboard, as read back
     bool m_lowerPaneKept = false;  // the lower pane is unchanged since that copy
     bool m_puttingClipboard = false;  // the convert command's copy is being made
+    bool m_convertingCopy = false;    // the watcher is converting a copied text
     WindowPlacement m_placement;
     OuterRectFit m_outerFit;
     bool m_placementApplied = false;

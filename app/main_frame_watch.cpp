@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace hushwrite {
@@ -67,10 +69,14 @@ void CMainFrame::OnDrawClipboard()
     QString text;
     if (GetClipboardText(text) != 1)
         return;
-    // The result just put there by the convert command starts nothing.
-    if (IsLowerPaneCopy(text))
+    // The result just put there by the convert command starts nothing; nor
+    // does what another window's watcher has made of a copy. Two windows
+    // watching would otherwise turn each other's results back and forth
+    // without end.
+    if (IsLowerPaneCopy(text) || QApplication::clipboard()->mimeData()->hasFormat(kWatchResultFormat))
         return;
     m_input->setPlainText(text);
+    const QScopedValueRollback<bool> converting(m_convertingCopy, true);
     m_app.OnConvert();
 }
 

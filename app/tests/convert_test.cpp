@@ -6,6 +6,7 @@
 #include "tests/memory_limit.h"
 
 #include <QClipboard>
+#include <QMimeData>
 #include <QTimer>
 #include <QToolButton>
 
@@ -216,6 +217,35 @@ private slots:
         QTRY_COMPARE(f->Input()->toPlainText(), QStringLiteral("other program's text"));
         QCOMPARE(f->Clipboard(), f->Output()->toPlainText());
         QVERIFY(f->ui.messages.isEmpty());
+    }
+
+    // Two windows watching: each marks what its watcher has made of a copy,
+    // and leaves what the other's has made alone, instead of turning it
+    // back, and back again, without end. The convert command's result is
+    // not marked: another window's watcher still converts it.
+    void watcherLeavesAnotherWatchersResultAlone()
+    {
+        f->app->m_patternList.password = "pw";
+        f->Action(ID_CLIPBOARD_WATCH)->trigger();
+        QCoreApplication::processEvents();
+        QClipboard* clipboard = QApplication::clipboard();
+        const QString format = QString::fromLatin1(CMainFrame::kWatchResultFormat);
+
+        clipboard->setText(QStringLiteral("copied"));
+        QTRY_COMPARE(f->Input()->toPlainText(), QStringLiteral("copied"));
+        QVERIFY(clipboard->mimeData()->hasFormat(format));
+        QCOMPARE(f->Clipboard(), f->Output()->toPlainText());
+
+        auto* fromOtherWatcher = new QMimeData;
+        fromOtherWatcher->setText(QStringLiteral("the other window's result"));
+        fromOtherWatcher->setData(format, QByteArray());
+        clipboard->setMimeData(fromOtherWatcher);
+        QCoreApplication::processEvents();
+        QCOMPARE(f->Input()->toPlainText(), QStringLiteral("copied"));
+
+        f->Input()->setPlainText(QStringLiteral("typed"));
+        f->Action(ID_CONVERT)->trigger();
+        QVERIFY(!clipboard->mimeData()->hasFormat(format));
     }
 
     void watcherLeavesADecipheredResultAlone_data()
