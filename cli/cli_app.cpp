@@ -243,7 +243,7 @@ std::string Unreadable(const std::string& path)
         ::close(fd);
         return {};
     }
-    const std::string reason = error == EINVAL ? "not a regular file" : std::strerror(error);
+    const std::string reason = error == EINVAL ? "not a regular file" : ErrorText(error);
     return "hushwrite-cli: cannot read '" + path + "': " + reason + "\n";
 }
 

@@ -12,12 +12,18 @@
 
 namespace hushwrite {
 
+std::string ErrorText(int code)
+{
+    const char* text = ::strerrordesc_np(code);
+    return text ? std::string(text) : "error " + std::to_string(code);
+}
+
 namespace {
 
 bool Fail(std::string* error, const std::string& what, const std::string& path, int code)
 {
     if (error)
-        *error = what + " '" + path + "': " + std::strerror(code);
+        *error = what + " '" + path + "': " + ErrorText(code);
     return false;
 }
 

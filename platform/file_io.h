@@ -9,6 +9,11 @@
 
 namespace hushwrite {
 
+// What an error number means, in English whatever the locale: the window sets
+// the user's locale, whose wording may come in an encoding (EUC-JP, say)
+// that the window's messages, written in UTF-8, would garble.
+std::string ErrorText(int code);
+
 // Everything that can be read from a descriptor, to its end.
 [[nodiscard]] bool ReadAll(int fd, std::string& bytes);
 // All of `bytes` to a descriptor, through short writes and interruptions.

@@ -80,7 +80,7 @@ bool ResolveLinks(const std::string& path, std::string& resolved, int& err)
 bool Fail(std::string* error, const char* what, const std::string& path, int err)
 {
     if (error)
-        *error = std::string(what) + " settings file \"" + path + "\": " + std::strerror(err) + ".";
+        *error = std::string(what) + " settings file \"" + path + "\": " + ErrorText(err) + ".";
     return false;
 }
 
