@@ -2,11 +2,32 @@
 // pattern text.
 #include "library/crypt_pattern_list.h"
 
+#include <algorithm>
+
+#include "platform/codepage.h"
 #include "platform/file_io.h"
 #include "platform/message_sink.h"
 #include "platform/messages.h"
 
 namespace hushwrite {
+
+namespace {
+
+// A pattern's name and symbols go through the panes and the clipboard as
+// Unicode. One that does not come back the same (a file saved in UTF-8, a
+// second code of a character CP932 holds twice) would encipher into text
+// that nobody, this program included, can decipher.
+bool ShowsAsItIs(const CryptPattern& pattern, std::string* reason)
+{
+    bool same = codepage::SurvivesUnicode(pattern.patternName());
+    for (const std::string& symbol : pattern.symbols())
+        same = same && codepage::SurvivesUnicode(symbol);
+    if (!same)
+        *reason = MessageText(Msg::PatternChangesInUnicode);
+    return same;
+}
+
+}  // namespace
 
 int CryptPatternList::ImportPatternFile(const std::string& path, MessageSink& messages)
 {
@@ -14,6 +35,10 @@ int CryptPatternList::ImportPatternFile(const std::string& path, MessageSink& me
     // A pipe or a device named as a pattern file cannot be opened either.
     if (!ReadRegularFile(path, bytes, nullptr))
         return -1;
+
+    // A Ctrl-Z ends the file, as reading a text file on Windows does: old
+    // editors put one after the last line.
+    bytes.resize(std::min(bytes.find('\x1a'), bytes.size()));
 
     int lineNumber = 0;
     std::size_t pos = 0;
@@ -41,7 +66,8 @@ int CryptPatternList::ImportPatternFile(const std::string& path, MessageSink& me
             continue;
         auto pattern = std::make_unique<CryptPattern>();
         std::string reason;
-        if (pattern->Build(name, line.substr(comma + 1), &reason) != 1 || !IsStorable(*pattern, &reason)) {
+        if (pattern->Build(name, line.substr(comma + 1), &reason) != 1 || !IsStorable(*pattern, &reason) ||
+            !ShowsAsItIs(*pattern, &reason)) {
             messages.ShowMessage(FormatMessage(Msg::PatternFileLineErrorReason, {lineNumber, reason}));
             return -1;
         }

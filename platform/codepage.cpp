@@ -291,6 +291,14 @@ std::string Cp932ToUtf8(std::string_view cp932)
     return out;
 }
 
+bool SurvivesUnicode(std::string_view cp932)
+{
+    if (std::all_of(cp932.begin(), cp932.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return true;
+    std::string back;
+    return Utf8ToCp932(Cp932ToUtf8(cp932), back) && back == cp932;
+}
+
 std::string LfToCrLf(std::string_view text)
 {
     std::size_t lfs = 0;

@@ -42,6 +42,13 @@ struct ConversionError {
 // cut double-byte character) come out as U+FFFD so that the rest stays readable.
 std::string Cp932ToUtf8(std::string_view cp932);
 
+// Whether the text comes back byte for byte from a trip through Unicode (a
+// pane, the clipboard). Bytes that form no CP932 character do not, nor does
+// the second code of a character CP932 holds twice (the NEC-selected IBM
+// extensions, rows 89 to 92, and some of row 13), which comes back as the
+// first.
+bool SurvivesUnicode(std::string_view cp932);
+
 // Every LF that no CR precedes becomes CR LF.
 std::string LfToCrLf(std::string_view text);
 // Every CR LF becomes LF; lone CRs stay.

@@ -10,7 +10,7 @@ namespace hushwrite {
 namespace {
 
 // The source holds UTF-8; the core speaks CP932.
-constexpr std::array<const char*, 14> kUtf8Texts = {
+constexpr std::array<const char*, 15> kUtf8Texts = {
     "内部設定エラー",
     "暗号パターン名が長すぎます。暗号パターン名は最大%dバイトです。",
     "暗号パターン文字列が足りません。暗号パターン文字列は%d個必要です。",
@@ -25,6 +25,8 @@ constexpr std::array<const char*, 14> kUtf8Texts = {
     "ファイルの出力に失敗しました\n",
     "暗号パターン名がありません。暗号パターン名を入力してください。",
     "暗号パターン名と暗号パターン文字列には改行を使えません。",
+    "暗号パターン名と暗号パターン文字列には、Shift-JIS (CP932) の文字として読めないバイトや、"
+    "表示すると別のコードに変わる文字 (NEC選定IBM拡張文字など) は使えません。",
 };
 
 std::array<std::string, kUtf8Texts.size()> ConvertAll()

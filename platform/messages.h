@@ -22,6 +22,7 @@ enum class Msg {
     ExportFailed,
     PatternNameEmpty,
     PatternLineBreak,
+    PatternChangesInUnicode,
 };
 
 // The message in CP932, converted once from the UTF-8 source text.

@@ -13,6 +13,7 @@ using test::Sjis;
 
 const std::string kLetters = "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p";
 const std::string kDigits = "0,1,2,3,4,5,6,7,8,9,A,B,C,D,E,F";
+const std::string kKana = Sjis("あ,い,う,え,お,か,き,く,け,こ,さ,し,す,せ,そ,た");
 
 std::vector<std::string> Names(const CryptPatternList& list)
 {
@@ -85,6 +86,10 @@ TEST_F(PatternFileTest, LineRulesThatImportCleanly)
         {"held name skipped", "Normal," + kLetters + "\r\n", {}},
         {"blanks around the name are kept", " A ," + kLetters + "\r\n", {" A "}},
         {"a comma in the name splits it", "a,b," + kLetters + "\r\n", {"a"}},
+        // Text files from old Windows editors end with a Ctrl-Z.
+        {"Ctrl-Z after the last line end", "A," + kLetters + "\r\nB," + kLetters + "\r\n\x1a", {"A", "B"}},
+        {"Ctrl-Z ends the last line", "A," + kLetters + "\r\nB," + kLetters + "\x1a\r\nC,x", {"A", "B"}},
+        {"double-byte names and symbols", Sjis("漢字,") + kKana, {Sjis("漢字")}},
     };
     for (const auto& c : cases) {
         CryptPatternList fresh;
@@ -122,6 +127,20 @@ TEST_F(PatternFileTest, FaultyLinesStopWithTheirNumber)
          {}},
         {"CR inside a symbol", "A,a\r,b\r,c\r,d\r,e\r,f\r,g\r,h\r,i\r,j\r,k\r,l\r,m\r,n\r,o\r,p\r\r\n",
          LineError(1) + "\n" + MessageText(Msg::PatternLineBreak), {}},
+        // Names and symbols that would not come back the same from a pane:
+        // what is enciphered with them could never be deciphered.
+        {"a file saved in UTF-8", "A," + kLetters + "\r\n\xE6\x9A\x97," + kLetters + "\r\n",
+         LineError(2) + "\n" + MessageText(Msg::PatternChangesInUnicode), {"A"}},
+        {"a byte-order mark", "\xEF\xBB\xBF" "A," + kLetters + "\r\n",
+         LineError(1) + "\n" + MessageText(Msg::PatternChangesInUnicode), {}},
+        {"symbols in UTF-8", "A,\xE3\x81\x82,\xE3\x81\x84,\xE3\x81\x86,\xE3\x81\x88,\xE3\x81\x8A,\xE3\x81\x8B,"
+                             "\xE3\x81\x8D,\xE3\x81\x8F,\xE3\x81\x91,\xE3\x81\x93,\xE3\x81\x95,\xE3\x81\x97,"
+                             "\xE3\x81\x99,\xE3\x81\x9B,\xE3\x81\x9D,\xE3\x81\x9F\r\n",
+         LineError(1) + "\n" + MessageText(Msg::PatternChangesInUnicode), {}},
+        {"an NEC-selected IBM extension, held twice", "A,\xED\x40" + kKana.substr(kKana.find(',')) + "\r\n",
+         LineError(1) + "\n" + MessageText(Msg::PatternChangesInUnicode), {}},
+        {"a row-13 character held twice", "\x87\x9A," + kLetters + "\r\n",
+         LineError(1) + "\n" + MessageText(Msg::PatternChangesInUnicode), {}},
     };
     for (const auto& c : cases) {
         CryptPatternList fresh;
