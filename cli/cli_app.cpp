@@ -359,6 +359,11 @@ Outcome Convert(const Options& options, Io& io, std::string& text)
         return Refused("hushwrite-cli: the input holds a NUL byte (at byte " + std::to_string(nul + 1) +
                        "); a text to convert cannot contain one");
     if (!options.raw) {
+        // A signature some editors put before UTF-8 text is not part of it;
+        // the window does not see one pasted either.
+        constexpr std::string_view kSignature = "\xEF\xBB\xBF";
+        if (text.compare(0, kSignature.size(), kSignature) == 0)
+            text.erase(0, kSignature.size());
         std::string cp932;
         codepage::ConversionError error;
         if (!codepage::Utf8ToCp932(text, cp932, &error))

@@ -195,6 +195,32 @@ std::size_t Find(std::string_view text, std::string_view needle, std::size_t fro
     return std::string_view::npos;
 }
 
+namespace {
+
+// Whether a refused character can stand in the message itself. Controls
+// (C1 ones too, which a terminal may act on), direction marks and overrides
+// (they would turn the rest of the sentence around), invisible format
+// characters, variation selectors and combining marks (they would join the
+// bracket) are named by their code only.
+bool ShownInMessage(char32_t cp)
+{
+    static constexpr struct {
+        char32_t first, last;
+    } kHidden[] = {
+        {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD}, {0x0300, 0x036F}, {0x061C, 0x061C},
+        {0x180B, 0x180F}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x2028, 0x202E},
+        {0x2060, 0x206F}, {0x20D0, 0x20FF}, {0x3099, 0x309A}, {0xD800, 0xDFFF}, {0xFE00, 0xFE0F},
+        {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xE0000, 0xE0FFF},
+    };
+    for (const auto& range : kHidden) {
+        if (cp >= range.first && cp <= range.last)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string ConversionError::Describe() const
 {
     char buffer[160];
@@ -203,8 +229,7 @@ std::string ConversionError::Describe() const
         return buffer;
     }
     std::string glyph;
-    // Control characters and lone surrogates are named by code only.
-    if (codePoint >= 0x20 && codePoint != 0x7F && (codePoint < 0xD800 || codePoint > 0xDFFF)) {
+    if (ShownInMessage(codePoint)) {
         char32_t cp = codePoint;
         if (cp < 0x80) {
             glyph += static_cast<char>(cp);

@@ -76,6 +76,16 @@ TEST_F(CliTest, TextModeRoundTrip)
     // -e enciphers armoured text again
     ASSERT_EQ(RunWithPassword({"-e"}, armour), kConverted);
     EXPECT_NE(out, text);
+
+    // A leading UTF-8 signature is not part of the text; elsewhere U+FEFF is
+    // a character Shift-JIS cannot carry.
+    ASSERT_EQ(RunWithPassword({"-d"}, "\xEF\xBB\xBF" + armour), kConverted) << err;
+    EXPECT_EQ(out, text);
+    ASSERT_EQ(RunWithPassword({}, "\xEF\xBB\xBF" + text), kConverted) << err;
+    const std::string signedArmour = out;
+    ASSERT_EQ(RunWithPassword({}, signedArmour), kConverted) << err;
+    EXPECT_EQ(out, text);
+    EXPECT_EQ(RunWithPassword({}, "a\xEF\xBB\xBF"), kRefused);
 }
 
 TEST_F(CliTest, RawModeMatchesTheCoreAndKeepsBytes)

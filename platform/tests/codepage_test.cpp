@@ -87,6 +87,27 @@ TEST(Codepage, Utf8ToCp932RefusesAndLocates)
     EXPECT_NE(error.Describe().find("U+1F600"), std::string::npos);
     EXPECT_NE(error.Describe().find("2行目"), std::string::npos);
 
+    // A character that would upset the sentence or the terminal showing it
+    // is named by its code only.
+    const struct {
+        const char* utf8;
+        const char* named;
+    } characters[] = {
+        {"\xF0\x9F\x98\x80", "「\xF0\x9F\x98\x80」(U+1F600)"},
+        {"\xC2\x85", "「」(U+0085)"},          // a C1 control
+        {"\xC2\x9D", "「」(U+009D)"},          // starts a terminal command
+        {"\xE2\x80\xAE", "「」(U+202E)"},      // right-to-left override
+        {"\xE2\x80\x8B", "「」(U+200B)"},      // zero-width space
+        {"\xEF\xBB\xBF", "「」(U+FEFF)"},      // byte-order mark
+        {"\xEF\xB8\x8F", "「」(U+FE0F)"},      // variation selector
+        {"\xCC\x81", "「」(U+0301)"},          // combining acute accent
+        {"\xF3\xA0\x84\x80", "「」(U+E0100)"},  // ideographic variation selector
+    };
+    for (const auto& c : characters) {
+        EXPECT_FALSE(Utf8ToCp932(std::string("a") + c.utf8, out, &error)) << c.named;
+        EXPECT_NE(error.Describe().find(c.named), std::string::npos) << error.Describe();
+    }
+
     EXPECT_FALSE(Utf8ToCp932("x\xC3", out, &error));  // cut UTF-8
     EXPECT_EQ(error.codePoint, 0u);
 
