@@ -23,6 +23,9 @@ MessageAnswer QtUiServices::ShowMessageText(const QString& text, MessageButtons 
                     buttons == MessageButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setObjectName(QStringLiteral("messageBox"));
+    // Messages carry outside text (a pattern name from a received armour, a
+    // file name): shown as it is, never read as markup with links to follow.
+    box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
 }
 

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -268,6 +270,24 @@ private slots:
         bar->setActiveAction(bar->actions().constFirst());
         QTest::qWait(50);
         QCOMPARE(QApplication::focusWidget(), bar);
+    }
+
+    // A message holding outside text (here a pattern name taken from a
+    // received armour) shows that text as it is: markup in it is neither
+    // drawn nor made into links.
+    void messageBoxesShowPlainText()
+    {
+        QtUiServices ui;
+        const QString text = QStringLiteral("指定された暗号パターン\"<a href=\"https://example.invalid/\">N</a><br>\"は登録されていません。");
+        Qt::TextFormat format = Qt::RichText;
+        QTimer::singleShot(0, this, [&format] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            format = box->textFormat();
+            box->accept();
+        });
+        (void)ui.ShowMessageText(text, MessageButtons::Ok);
+        QCOMPARE(format, Qt::PlainText);
     }
 
     void aboutIconAndManual()
