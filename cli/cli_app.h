@@ -34,4 +34,8 @@ Io SystemIo(const char* argv0 = nullptr);
 
 int Run(const std::vector<std::string>& args, Io& io);
 
+// `utf8` with its control characters (C0 but line ends and tabs, DEL, C1)
+// written as codes, for a terminal.
+std::string TerminalSafe(std::string_view utf8);
+
 }  // namespace hushwrite::cli

@@ -88,6 +88,27 @@ TEST_F(CliTest, TextModeRoundTrip)
     EXPECT_EQ(RunWithPassword({}, "a\xEF\xBB\xBF"), kRefused);
 }
 
+// A received armour's header names its pattern; quoted in the refusal, the
+// name's control characters must not reach the terminal as they are.
+TEST_F(CliTest, OutsideTextInMessagesCannotControlTheTerminal)
+{
+    EXPECT_EQ(RunWithPassword({}, "<!-- Hushwrite PatternID:AB\x1B]2;T\x07\x1B[31mR\x7F\nAB\nHushwrite -->\n"), kRefused);
+    EXPECT_NE(err.find("\"AB\\x1B]2;T\\x07\\x1B[31mR\\x7F\"は登録されていません。"), std::string::npos) << err;
+    EXPECT_EQ(err.back(), '\n');
+
+    const struct {
+        std::string text, safe;
+    } cases[] = {
+        {"line\n\ttab", "line\n\ttab"},
+        {"over\rwritten", "over\\x0Dwritten"},
+        {"\xC2\x9D" "0;x", "\\u009D0;x"},  // C1: starts a terminal command
+        {"\xC2\xA0\xC3\xA9", "\xC2\xA0\xC3\xA9"},  // above C1: as it is
+        {"\xE6\x9A\x97\xC2", "\xE6\x9A\x97\xC2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cli::TerminalSafe(c.text), c.safe);
+}
+
 TEST_F(CliTest, RawModeMatchesTheCoreAndKeepsBytes)
 {
     const std::string sjis = test::Sjis("暗号\r\n");
