@@ -31,6 +31,34 @@ extern "C" void RestoreEchoAndDie(int signo)
     ::raise(signo);
 }
 
+// Ctrl-Z at the prompt: the shell gets its terminal back with echo on, and
+// when the job is continued (fg) echo goes off again and the prompt comes
+// anew, as the line typed so far went with the stop.
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+termios g_quietTermios {};
+
+extern "C" void StopWithEchoBack(int signo)
+{
+    const int savedErrno = errno;
+    ::tcsetattr(g_quietTty, TCSAFLUSH, &g_savedTermios);
+    struct sigaction stop {};
+    struct sigaction mine {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(signo, &stop, &mine);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signo);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signo);  // stops here until continued
+    ::sigprocmask(SIG_BLOCK, &only, nullptr);
+    ::sigaction(signo, &mine, nullptr);
+    ::tcsetattr(g_quietTty, TCSAFLUSH, &g_quietTermios);
+    constexpr char kPromptAgain[] = "\nPassword: ";
+    (void)!::write(g_quietTty, kPromptAgain, sizeof kPromptAgain - 1);
+    errno = savedErrno;
+}
+
 class EchoOff {
 public:
     explicit EchoOff(int tty)
@@ -48,10 +76,18 @@ public:
             if (previous_[k].sa_handler != SIG_IGN)
                 ::sigaction(kEndingSignals[k], &action, nullptr);
         }
-        termios quiet = g_savedTermios;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        quiet.c_lflag |= ECHONL;
-        ::tcsetattr(tty, TCSAFLUSH, &quiet);
+        g_quietTermios = g_savedTermios;
+        g_quietTermios.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        g_quietTermios.c_lflag |= ECHONL;
+        struct sigaction stop {};
+        stop.sa_handler = StopWithEchoBack;
+        sigemptyset(&stop.sa_mask);
+        for (std::size_t k = 0; k < std::size(kStopSignals); ++k) {
+            ::sigaction(kStopSignals[k], nullptr, &previousStop_[k]);
+            if (previousStop_[k].sa_handler != SIG_IGN)
+                ::sigaction(kStopSignals[k], &stop, nullptr);
+        }
+        ::tcsetattr(tty, TCSAFLUSH, &g_quietTermios);
     }
     ~EchoOff()
     {
@@ -60,6 +96,8 @@ public:
         ::tcsetattr(g_quietTty, TCSAFLUSH, &g_savedTermios);
         for (std::size_t k = 0; k < std::size(kEndingSignals); ++k)
             ::sigaction(kEndingSignals[k], &previous_[k], nullptr);
+        for (std::size_t k = 0; k < std::size(kStopSignals); ++k)
+            ::sigaction(kStopSignals[k], &previousStop_[k], nullptr);
         g_quietTty = -1;
     }
     EchoOff(const EchoOff&) = delete;
@@ -67,6 +105,7 @@ public:
 
 private:
     struct sigaction previous_[std::size(kEndingSignals)] {};
+    struct sigaction previousStop_[std::size(kStopSignals)] {};
 };
 
 // Asks on the controlling terminal with echo off, as passwd does.

@@ -101,6 +101,25 @@ TEST_F(PasswordPromptTest, TypedLineIsThePasswordAndIsNotEchoed)
     EXPECT_TRUE(EchoOn());
 }
 
+// Ctrl-Z and fg at the prompt: echo goes off again and the prompt comes
+// anew. (The child leads its own session, so here the stop itself is
+// dropped, as for any orphaned job; the way back is the same.)
+TEST_F(PasswordPromptTest, StopAndContinueAsksAgainWithoutEcho)
+{
+    // SIGCONT would drop a stop still pending, so it comes second.
+    ASSERT_EQ(::kill(child_, SIGTSTP), 0);
+    while (seen_.find("\nPassword: ") == std::string::npos)
+        ASSERT_TRUE(ReadMore()) << "no second prompt; the terminal showed: " << seen_;
+    ASSERT_EQ(::kill(child_, SIGCONT), 0);
+    EXPECT_FALSE(EchoOn());
+    const std::string typed = std::string(kPassword) + "\n";
+    ASSERT_EQ(::write(master_, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    const int status = Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(seen_.find(kPassword), std::string::npos) << seen_;
+}
+
 // A signal at the prompt still ends the program, and the terminal gets its
 // echo back.
 class PromptSignalTest : public PasswordPromptTest, public ::testing::WithParamInterface<int> {};
