@@ -327,7 +327,7 @@ Outcome PasswordToCore(const Options& options, std::string& password)
     std::string converted;
     codepage::ConversionError error;
     if (!codepage::Utf8ToCp932(password, converted, &error))
-        return Refused("hushwrite-cli: password: " + error.Describe());
+        return Refused("hushwrite-cli: " + error.DescribeInPassword());
     password.swap(converted);
     return {};
 }

@@ -66,7 +66,7 @@ void CPasswordDlg::accept()
     }
     std::string password;
     QString error;
-    if (!UnicodeToCore(text, password, &error)) {
+    if (!PasswordToCore(text, password, &error)) {
         m_ui.ShowMessageText(error);
         m_password->setFocus();
         return;

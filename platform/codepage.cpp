@@ -221,6 +221,18 @@ bool ShownInMessage(char32_t cp)
 
 }  // namespace
 
+std::string ConversionError::DescribeInPassword() const
+{
+    char place[64];
+    if (line > 1)
+        std::snprintf(place, sizeof place, "%zu行目%zu文字目", line, column);
+    else
+        std::snprintf(place, sizeof place, "%zu文字目", column);
+    return std::string("パスワードの") + place +
+           (codePoint == 0 ? "はUTF-8として正しくないバイト列です。"
+                           : "の文字はShift-JIS (CP932) で表せないため、パスワードに使えません。");
+}
+
 std::string ConversionError::Describe() const
 {
     char buffer[160];

@@ -28,6 +28,9 @@ struct ConversionError {
 
     // A sentence for the user, in UTF-8.
     std::string Describe() const;
+    // The same for a password: its place only, as the character is part of
+    // the secret (and the field showing it is masked).
+    std::string DescribeInPassword() const;
 };
 
 // UTF-8 to CP932. A character that CP932 cannot carry, or a malformed UTF-8

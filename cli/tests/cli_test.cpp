@@ -202,6 +202,11 @@ TEST_F(CliTest, PasswordFromTheTerminalOrNone)
     const std::string typed = out;
     ASSERT_EQ(RunWithPassword({}, "text"), kConverted);
     EXPECT_EQ(out, typed);  // the file's line end is not part of the password
+
+    // A character Shift-JIS cannot carry: its place is told, not itself.
+    WriteFile("emoji-pw", "my\xF0\x9F\x98\x80secret\n");
+    EXPECT_EQ(Run({"--password-file", PathOf("emoji-pw")}, "text"), kRefused);
+    EXPECT_EQ(err, "hushwrite-cli: パスワードの3文字目の文字はShift-JIS (CP932) で表せないため、パスワードに使えません。\n");
 }
 
 TEST_F(CliTest, EmptyInputWritesNothingAndAsksNothing)

@@ -126,7 +126,10 @@ private slots:
         QTest::addColumn<QString>("message");  // the message contains this
         QTest::addColumn<QString>("focus");    // the focus afterwards
         QTest::newRow("empty") << "" << "パスワードを入力してください" << "okButton";
-        QTest::newRow("emoji") << "pw😀" << "😀" << "edit1003";
+        // The refused character is part of the secret: only its place is told.
+        QTest::newRow("emoji") << "pw😀x"
+                               << "パスワードの3文字目の文字はShift-JIS (CP932) で表せないため、パスワードに使えません。"
+                               << "edit1003";
     }
     void okRefuses()
     {
@@ -137,7 +140,7 @@ private slots:
         Retype(f.Edit(), typed);
         Click(*f.dialog, "okButton");
         QCOMPARE(f.ui.messages.size(), 1);
-        QVERIFY2(f.ui.messages[0].contains(message), qPrintable(f.ui.messages[0]));
+        QCOMPARE(f.ui.messages[0], message);
         QVERIFY(f.dialog->isVisible());
         QCOMPARE(f.dialog->focusWidget()->objectName(), focus);
         QCOMPARE(f.Edit()->text(), typed);

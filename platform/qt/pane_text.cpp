@@ -69,7 +69,9 @@ QString Utf8ToUnicode(const std::string& utf8)
 
 }  // namespace
 
-bool UnicodeToCore(const QString& text, std::string& out, QString* error)
+namespace {
+
+bool ToCore(const QString& text, std::string& out, codepage::ConversionError& failure)
 {
     // Through a buffer of our own rather than toUtf8(): a long text's buffer
     // is advised before it is written, and a lone surrogate, which toUtf8()
@@ -79,16 +81,35 @@ bool UnicodeToCore(const QString& text, std::string& out, QString* error)
     const std::unique_ptr<char[]> utf8(new char[room > 0 ? room : 1]);
     AdviseHugePages(utf8.get(), room);
     const char* end = toUtf8.appendToBuffer(utf8.get(), text);
-    codepage::ConversionError failure;
     if (toUtf8.hasError()) {
         failure = LoneSurrogate(text);
     } else if (codepage::Utf8ToCp932(std::string_view(utf8.get(), static_cast<std::size_t>(end - utf8.get())), out,
                                      &failure)) {
         return true;
     }
+    out.clear();
+    return false;
+}
+
+}  // namespace
+
+bool UnicodeToCore(const QString& text, std::string& out, QString* error)
+{
+    codepage::ConversionError failure;
+    if (ToCore(text, out, failure))
+        return true;
     if (error)
         *error = QString::fromStdString(failure.Describe());
-    out.clear();
+    return false;
+}
+
+bool PasswordToCore(const QString& text, std::string& out, QString* error)
+{
+    codepage::ConversionError failure;
+    if (ToCore(text, out, failure))
+        return true;
+    if (error)
+        *error = QString::fromStdString(failure.DescribeInPassword());
     return false;
 }
 

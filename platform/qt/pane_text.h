@@ -28,6 +28,8 @@ QString CoreTextToPane(std::string_view text);
 // The same two ways with line breaks left as they are, for a text that is
 // not one of lines (a password).
 [[nodiscard]] bool UnicodeToCore(const QString& text, std::string& out, QString* error);
+// UnicodeToCore for a password: a refusal names the place, not the character.
+[[nodiscard]] bool PasswordToCore(const QString& text, std::string& out, QString* error);
 QString CoreToUnicode(std::string_view text);
 
 // A CP932 message of the core, for a message box.
