@@ -40,6 +40,30 @@ int CryptConverter::IsArmoured(std::string_view text)
     return -1;
 }
 
+namespace {
+
+// The name quoted in the message. A pattern's name is at most 16 bytes, so a
+// longer one names nothing; a received text could make it megabytes long,
+// and the box showing it would take the window for half a minute.
+constexpr std::size_t kLongestQuotedName = 64;
+
+std::string QuotedName(std::string_view name)
+{
+    if (name.size() <= kLongestQuotedName)
+        return std::string(name);
+    std::size_t end = 0;
+    for (;;) {
+        const std::size_t next =
+            end + (codepage::IsLeadByte(static_cast<unsigned char>(name[end])) ? 2 : 1);
+        if (next > kLongestQuotedName)
+            break;
+        end = next;
+    }
+    return std::string(name.substr(0, end)) + "\x81\x63";  // and an ellipsis
+}
+
+}  // namespace
+
 int CryptConverter::LocateArmour(const CryptPatternList& library, std::string_view text, std::string_view& body,
                                  CryptPattern*& pattern)
 {
@@ -65,7 +89,7 @@ int CryptConverter::LocateArmour(const CryptPatternList& library, std::string_vi
     }
     CryptPattern* found = name.empty() ? nullptr : library.Find(name);
     if (!found) {
-        errorText = FormatMessage(Msg::PatternNotRegistered, {name});
+        errorText = FormatMessage(Msg::PatternNotRegistered, {QuotedName(name)});
         return -3;
     }
     pattern = found;

@@ -133,6 +133,14 @@ TEST_F(CryptConverterTest, ParseResultsInTheirOrder)
          badSelection, ""},
         {"no trailer", "<!-- Hushwrite PatternID:Normal\r\nAB\r\n", -1, NotArmoured(), ""},
         {"empty body and unknown name", "<!-- Hushwrite PatternID:Zzz\r\n\r\nHushwrite -->", -2, badSelection, ""},
+        // A name far longer than any pattern's is quoted in part, cut
+        // between characters.
+        {"name of 64 bytes", "<!-- Hushwrite PatternID:" + std::string(64, 'n') + "\r\nAB\r\nHushwrite -->", -3,
+         notRegistered(std::string(64, 'n')), ""},
+        {"name of a megabyte", "<!-- Hushwrite PatternID:" + std::string(1 << 20, 'n') + "\r\nAB\r\nHushwrite -->", -3,
+         notRegistered(std::string(64, 'n') + Sjis("…")), ""},
+        {"double-byte at the cut", "<!-- Hushwrite PatternID:" + std::string(63, 'n') + Sjis("名前") + "\r\nAB\r\nHushwrite -->",
+         -3, notRegistered(std::string(63, 'n') + Sjis("…")), ""},
     };
     for (const auto& c : cases) {
         std::string text = c.text;
