@@ -27,16 +27,55 @@ bool Fail(std::string* error, const std::string& what, const std::string& path, 
     return false;
 }
 
-// Truncates the file and writes `bytes` where it is.
+// A regular file written where it is keeps its old contents when the new ones
+// cannot all be written (a full disk): the room is claimed before anything
+// is overwritten, and should writing fail all the same, the old bytes go
+// back. Cutting the file first would leave it cut short.
+bool OverwriteRegularFile(int fd, std::string_view bytes, int& error)
+{
+    std::string old;
+    if (!ReadAll(fd, old)) {
+        error = errno;
+        return false;
+    }
+    if (bytes.size() > old.size()) {
+        const int claimed = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
+        // Some file systems cannot claim room ahead; writing tells.
+        if (claimed != 0 && claimed != EOPNOTSUPP && claimed != EINVAL) {
+            (void)!::ftruncate(fd, static_cast<off_t>(old.size()));
+            error = claimed;
+            return false;
+        }
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, bytes) || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+        error = errno;
+        if (::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, old))
+            (void)!::ftruncate(fd, static_cast<off_t>(old.size()));
+        return false;
+    }
+    return true;
+}
+
+// Writes `bytes` where the file is: a regular file as above, anything else
+// (a pipe, a device) as a stream.
 bool OverwriteFile(const std::string& path, std::string_view bytes, int& error)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    struct stat info {};
+    const bool regular = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!regular) {
+        if (fd >= 0)
+            ::close(fd);
+        // A file its owner may write but not read is truncated and written.
+        fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    }
     if (fd < 0) {
         error = errno;
         return false;
     }
-    if (!WriteAll(fd, bytes)) {
-        error = errno;
+    if (!(regular ? OverwriteRegularFile(fd, bytes, error) : WriteAll(fd, bytes))) {
+        if (!regular)
+            error = errno;
         ::close(fd);
         return false;
     }

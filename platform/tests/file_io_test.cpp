@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <iterator>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +111,46 @@ TEST(WriteWholeFile, FilePermissionDecides)
         EXPECT_EQ(TypeOf(file), static_cast<mode_t>(S_IFREG));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "a temporary file was left";
     }
+}
+
+// A writable file in a folder where no temporary file can be made is written
+// in place. When the disk fills on the way (here a limit on the file size),
+// the old contents stay whole; cutting the file first lost its end.
+TEST(WriteWholeFile, InPlaceWriteThatRunsOutOfRoomKeepsTheOldFile)
+{
+    test::TempFolder folder;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    const std::string old(100, 'o');
+    folder.Write("hushwrite.ini", old);
+    const std::string file = folder.File("hushwrite.ini");
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+
+    const auto written = test::AsOrdinaryUser([&] {
+        rlimit before {};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        rlimit small = before;
+        small.rlim_cur = 150;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        const bool result = WriteWholeFile(file, std::string(400, 'n'), nullptr);
+        std::signal(SIGXFSZ, previous);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        return result;
+    });
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0700), 0);
+    ASSERT_TRUE(written.has_value()) << "could not drop root's rights";
+    EXPECT_FALSE(*written);
+    EXPECT_EQ(folder.Read("hushwrite.ini"), old);
+
+    // With room, the same write goes through, shorter or longer.
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+    const auto shorter = test::AsOrdinaryUser([&] { return WriteWholeFile(file, "short", nullptr); });
+    const auto longer = test::AsOrdinaryUser([&] { return WriteWholeFile(file, std::string(300, 'l'), nullptr); });
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0700), 0);
+    EXPECT_TRUE(shorter.value_or(false));
+    EXPECT_TRUE(longer.value_or(false));
+    EXPECT_EQ(folder.Read("hushwrite.ini"), std::string(300, 'l'));
 }
 
 }  // namespace
