@@ -203,8 +203,16 @@ void CMainFrame::CreateClient()
         if (now == m_input || now == m_output)
             SetActivePane(static_cast<QPlainTextEdit*>(now));
     });
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateEditActions(); });
-    UpdateEditActions();
+    // Whether the clipboard holds text is asked once a change, not at every
+    // key: under X11 each question waits for the program that holds the
+    // clipboard, up to seconds when it does not answer.
+    auto clipboardChanged = [this] {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        m_clipboardHasText = data && data->hasText();
+        UpdateEditActions();
+    };
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, clipboardChanged);
+    clipboardChanged();
 }
 
 void CMainFrame::SetActivePane(QPlainTextEdit* pane)
@@ -235,8 +243,7 @@ void CMainFrame::UpdateEditActions()
     action(ID_EDIT_UNDO)->setEnabled(pane->document()->isUndoAvailable());
     action(ID_EDIT_CUT)->setEnabled(selection && !pane->isReadOnly());
     action(ID_EDIT_COPY)->setEnabled(selection);
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    action(ID_EDIT_PASTE)->setEnabled(data && data->hasText() && !pane->isReadOnly());
+    action(ID_EDIT_PASTE)->setEnabled(m_clipboardHasText && !pane->isReadOnly());
     action(ID_EDIT_SELECT_ALL)->setEnabled(!pane->document()->isEmpty());
 }
 

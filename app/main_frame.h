@@ -104,6 +104,7 @@ private:
     QPlainTextEdit* m_output = nullptr;
     QPlainTextEdit* m_activePane = nullptr;
     QMetaObject::Connection m_focusConnection;
+    bool m_clipboardHasText = false;
     QLabel* m_idleLabel = nullptr;
     LockIndicators* m_indicators = nullptr;
     QVector<QIcon> m_images;  // the toolbar strip, then the three eyes
