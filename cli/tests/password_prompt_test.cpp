@@ -83,6 +83,18 @@ protected:
         return status;
     }
 
+    // Types kPassword and a line end; the child must take it, and the
+    // terminal must not have shown it.
+    void TypeThePassword()
+    {
+        const std::string typed = std::string(kPassword) + "\n";
+        ASSERT_EQ(::write(master_, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+        const int status = Wait();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(seen_.find(kPassword), std::string::npos) << seen_;
+    }
+
     int master_ = -1;
     pid_t child_ = -1;
     bool reaped_ = false;
@@ -92,12 +104,7 @@ protected:
 TEST_F(PasswordPromptTest, TypedLineIsThePasswordAndIsNotEchoed)
 {
     EXPECT_FALSE(EchoOn());
-    const std::string typed = std::string(kPassword) + "\n";
-    ASSERT_EQ(::write(master_, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-    const int status = Wait();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(seen_.find(kPassword), std::string::npos) << seen_;
+    TypeThePassword();
     EXPECT_TRUE(EchoOn());
 }
 
@@ -112,12 +119,7 @@ TEST_F(PasswordPromptTest, StopAndContinueAsksAgainWithoutEcho)
         ASSERT_TRUE(ReadMore()) << "no second prompt; the terminal showed: " << seen_;
     ASSERT_EQ(::kill(child_, SIGCONT), 0);
     EXPECT_FALSE(EchoOn());
-    const std::string typed = std::string(kPassword) + "\n";
-    ASSERT_EQ(::write(master_, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-    const int status = Wait();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(seen_.find(kPassword), std::string::npos) << seen_;
+    TypeThePassword();
 }
 
 // A signal at the prompt still ends the program, and the terminal gets its
