@@ -83,23 +83,17 @@ int CHushwriteApp::ExitInstance(int loopResult, ExitReport report)
     // A window still open (the session is ending) writes its placement first.
     if (m_pMainWnd)
         m_pMainWnd->SaveWindowPlacement();
-    if (QString error; !SaveSettingsFile(error)) {
-        if (report == ExitReport::MessageBox)
-            m_ui.ShowMessageText(error);
-        else
-            std::fprintf(stderr, "hushwrite: %s\n", error.toUtf8().constData());
-    }
+    SaveSettingsFile(report);
     m_pMainWnd.reset();
     return loopResult;
 }
 
 void CHushwriteApp::SaveWithoutDisplay()
 {
-    if (QString error; !SaveSettingsFile(error))
-        std::fprintf(stderr, "hushwrite: %s\n", error.toUtf8().constData());
+    SaveSettingsFile(ExitReport::StandardError);
 }
 
-bool CHushwriteApp::SaveSettingsFile(QString& error)
+void CHushwriteApp::SaveSettingsFile(ExitReport report)
 {
     const HeldTerminationSignals held;
     if (m_libraryLoaded) {
@@ -109,10 +103,14 @@ bool CHushwriteApp::SaveSettingsFile(QString& error)
     }
     std::string reason;
     if (m_profile.Flush(&reason))
-        return true;
-    error = QStringLiteral("設定ファイル \"%1\" に書き込めませんでした。\n今回の設定は保存されていません。\n(%2)")
-                .arg(QString::fromLocal8Bit(m_profile.path().c_str()), QString::fromLocal8Bit(reason.c_str()));
-    return false;
+        return;
+    const QString error =
+        QStringLiteral("設定ファイル \"%1\" に書き込めませんでした。\n今回の設定は保存されていません。\n(%2)")
+            .arg(QString::fromLocal8Bit(m_profile.path().c_str()), QString::fromLocal8Bit(reason.c_str()));
+    if (report == ExitReport::MessageBox)
+        m_ui.ShowMessageText(error);
+    else
+        std::fprintf(stderr, "hushwrite: %s\n", error.toUtf8().constData());
 }
 
 void CHushwriteApp::LoadStdProfileSettings()

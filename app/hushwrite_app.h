@@ -77,8 +77,8 @@ public:
 
 private:
     // Saves the library, the options and the standard settings to the
-    // settings file; false, with `error` saying why, when it cannot be written.
-    bool SaveSettingsFile(QString& error);
+    // settings file; a file that cannot be written is reported as `report` says.
+    void SaveSettingsFile(ExitReport report);
     void LoadStdProfileSettings();
     void SaveStdProfileSettings();
     void AddToRecentFileList(const QString& path);

@@ -66,14 +66,16 @@ void CMainFrame::OnDrawClipboard()
     }
     if (!m_bWatching || m_puttingClipboard)
         return;
+    // What another window's watcher has made of a copy starts nothing (two
+    // windows watching would otherwise turn each other's results back and
+    // forth without end); it is known before its text is fetched.
+    if (const QMimeData* data = QApplication::clipboard()->mimeData(); data && data->hasFormat(kWatchResultFormat))
+        return;
     QString text;
     if (GetClipboardText(text) != 1)
         return;
-    // The result just put there by the convert command starts nothing; nor
-    // does what another window's watcher has made of a copy. Two windows
-    // watching would otherwise turn each other's results back and forth
-    // without end.
-    if (IsLowerPaneCopy(text) || QApplication::clipboard()->mimeData()->hasFormat(kWatchResultFormat))
+    // The result just put there by the convert command starts nothing.
+    if (IsLowerPaneCopy(text))
         return;
     m_input->setPlainText(text);
     const QScopedValueRollback<bool> converting(m_convertingCopy, true);
