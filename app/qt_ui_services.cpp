@@ -31,11 +31,7 @@ MessageAnswer QtUiServices::ShowMessageText(const QString& text, MessageButtons 
 
 std::optional<QString> QtUiServices::GetOpenFileName(QWidget* parent, const FileDialogRequest& request)
 {
-    FolderEnteringFileDialog dialog(parent, request.caption, QString(), request.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
-    dialog.setDefaultSuffix(request.defaultSuffix);
-    dialog.selectFile(request.initialName);
+    FolderEnteringFileDialog dialog(parent, request, QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

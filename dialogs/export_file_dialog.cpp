@@ -14,16 +14,10 @@ using dialog_text::Tr;
 
 ExportFileDialog::ExportFileDialog(QWidget* parent, const FileDialogRequest& request, const CryptPatternList& library,
                                    UiServices& ui)
-    : FolderEnteringFileDialog(parent, request.caption, QString(), request.filter), m_pLibrary(library), m_ui(ui)
+    : FolderEnteringFileDialog(parent, request, QFileDialog::AcceptSave), m_pLibrary(library), m_ui(ui)
 {
     setObjectName(QStringLiteral("exportFileDialog"));
-    // The list of names lives inside the dialog, which a native one cannot take.
-    setOption(QFileDialog::DontUseNativeDialog, true);
     setOption(QFileDialog::DontConfirmOverwrite, false);
-    setAcceptMode(QFileDialog::AcceptSave);
-    setFileMode(QFileDialog::AnyFile);
-    setDefaultSuffix(request.defaultSuffix);
-    selectFile(request.initialName);
 
     auto* group = new QGroupBox(Tr(dialog_text::kExportGroup), this);
     m_list = new QListWidget(group);

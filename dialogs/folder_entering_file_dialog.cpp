@@ -7,6 +7,36 @@
 
 namespace hushwrite {
 
+namespace {
+
+// "*.*" stands for every file where the pattern files come from, while Qt's
+// dialog would pass over names without a dot, which many text files on Linux
+// have. The label is kept and the dialog is given "*" to match with.
+void SetNameFilter(QFileDialog& dialog, const QString& filter)
+{
+    const QString everyFile = QStringLiteral("(*.*)");
+    if (!filter.endsWith(everyFile)) {
+        dialog.setNameFilter(filter);
+        return;
+    }
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilter(filter + QStringLiteral(" (*)"));
+}
+
+}  // namespace
+
+FolderEnteringFileDialog::FolderEnteringFileDialog(QWidget* parent, const FileDialogRequest& request,
+                                                   AcceptMode mode)
+    : QFileDialog(parent, request.caption)
+{
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    SetNameFilter(*this, request.filter);
+    setAcceptMode(mode);
+    setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
+    setDefaultSuffix(request.defaultSuffix);
+    selectFile(request.initialName);
+}
+
 void FolderEnteringFileDialog::accept()
 {
     if (!EnterChosenFolder())

@@ -8,6 +8,7 @@
 #include "tests/temp_folder.h"
 
 #include <QStyle>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QListView>
@@ -133,8 +134,7 @@ private slots:
     {
         FilesFixture f;
         const FileDialogRequest request = PatternFileRequest(QStringLiteral("out"));
-        FolderEnteringFileDialog plain(nullptr, request.caption, QString(), request.filter);
-        plain.setOption(QFileDialog::DontUseNativeDialog, true);
+        FolderEnteringFileDialog plain(nullptr, request, QFileDialog::AcceptSave);
         plain.show();
         ExportFileDialog dialog(nullptr, request, f.library, f.ui);
         dialog.show();
@@ -187,11 +187,7 @@ private slots:
         FilesFixture f;
         std::filesystem::create_directory(f.folder.File("sub"));
         const FileDialogRequest request = PatternFileRequest(QStringLiteral("in"));
-        FolderEnteringFileDialog dialog(nullptr, request.caption, QString(), request.filter);
-        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(request.defaultSuffix);
+        FolderEnteringFileDialog dialog(nullptr, request, QFileDialog::AcceptOpen);
         dialog.setDirectory(Path(f.folder.path()));
         dialog.show();
         ConfirmName(dialog, QStringLiteral("sub"));
@@ -201,6 +197,36 @@ private slots:
         ConfirmName(dialog, QStringLiteral("patterns"));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.selectedFiles(), QStringList{Path(f.folder.File("sub/patterns.ptf"))});
+    }
+
+    // The filter shows its label as given; "*.*" lists every file, names
+    // without a dot too, and the pattern filter only pattern files.
+    void filtersListWhatTheirLabelsSay()
+    {
+        TempFolder folder;
+        for (const char* name : {"README", "notes.txt", "keys.ptf"})
+            folder.Write(name, "x");
+        const struct {
+            QString filter;
+            QStringList listed;
+        } cases[] = {
+            {QStringLiteral("すべてのﾌｧｲﾙ (*.*)"), {"README", "keys.ptf", "notes.txt"}},
+            {QStringLiteral("暗号パターン定義ファイル(*.ptf)"), {"keys.ptf"}},
+        };
+        for (const auto& c : cases) {
+            FolderEnteringFileDialog dialog(nullptr, FileDialogRequest{QStringLiteral("開く"), c.filter, {}, {}},
+                                            QFileDialog::AcceptOpen);
+            dialog.setDirectory(Path(folder.path()));
+            dialog.show();
+            QCOMPARE(Child<QComboBox>(dialog, "fileTypeCombo")->currentText(), c.filter);
+            auto* files = Child<QListView>(dialog, "listView");
+            QTRY_VERIFY(FileEntry(files, c.listed.constFirst()).isValid());
+            QStringList listed;
+            for (int row = 0; row < files->model()->rowCount(files->rootIndex()); ++row)
+                listed << files->model()->index(row, 0, files->rootIndex()).data().toString();
+            listed.sort();
+            QCOMPARE(listed, c.listed);
+        }
     }
 
     // Names whose bytes do not survive the way to Unicode and back, or that
