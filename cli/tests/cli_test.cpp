@@ -127,51 +127,54 @@ TEST_F(CliTest, RawModeMatchesTheCoreAndKeepsBytes)
 
 TEST_F(CliTest, RefusalsExitOneWithTheSystemsMessage)
 {
-    EXPECT_EQ(RunWithPassword({"-d"}, "plain text\n"), kRefused);
-    EXPECT_NE(err.find("入力された文字列は暗号化された文字列ではありません。"), std::string::npos);
-    EXPECT_TRUE(out.empty());
-
-    EXPECT_EQ(RunWithPassword({}, "ok\nsmile \xF0\x9F\x98\x80\n"), kRefused);
-    EXPECT_NE(err.find("U+1F600"), std::string::npos);
-    EXPECT_NE(err.find("2行目"), std::string::npos);
-
-    EXPECT_EQ(RunWithPassword({"--raw"}, std::string("a\0b", 3)), kRefused);
-    EXPECT_NE(err.find("NUL"), std::string::npos);
-
-    EXPECT_EQ(RunWithPassword({}, "<!-- Hushwrite PatternID:Gone\nAB\nHushwrite -->\n"), kRefused);
-    EXPECT_NE(err.find("指定された暗号パターン\"Gone\"は登録されていません。"), std::string::npos);
-
     WriteFile("empty-pw", "\r\n");
-    EXPECT_EQ(Run({"--password-file", PathOf("empty-pw")}, "text"), kRefused);
-    EXPECT_NE(err.find("パスワードが設定されていません。\n「設定」メニューの「パスワード設定」から"), std::string::npos);
-
-    EXPECT_EQ(RunWithPassword({"-p", "Mine", "--pattern-text", "a,b,c"}, "text"), kRefused);
-    EXPECT_NE(err.find("暗号パターン文字列が足りません。"), std::string::npos);
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::vector<std::string> said;
+    } cases[] = {
+        {{"-d"}, "plain text\n", {"入力された文字列は暗号化された文字列ではありません。"}},
+        {{}, "ok\nsmile \xF0\x9F\x98\x80\n", {"U+1F600", "2行目"}},
+        {{"--raw"}, std::string("a\0b", 3), {"NUL"}},
+        {{}, "<!-- Hushwrite PatternID:Gone\nAB\nHushwrite -->\n", {"指定された暗号パターン\"Gone\"は登録されていません。"}},
+        {{"-p", "Mine", "--pattern-text", "a,b,c"}, "text", {"暗号パターン文字列が足りません。"}},
+        {{"--password-file", PathOf("empty-pw")}, "text",
+         {"パスワードが設定されていません。\n「設定」メニューの「パスワード設定」から"}},
+    };
+    for (const auto& c : cases) {
+        const bool ownPassword = !c.args.empty() && c.args[0] == "--password-file";
+        EXPECT_EQ(ownPassword ? Run(c.args, c.input) : RunWithPassword(c.args, c.input), kRefused) << c.input;
+        for (const std::string& text : c.said)
+            EXPECT_NE(err.find(text), std::string::npos) << err;
+        EXPECT_TRUE(out.empty()) << c.input;
+    }
 }
 
 TEST_F(CliTest, UsageAndFileErrorsExitTwo)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},
-        {"-e", "-d"},
-        {"--pattern-text", "a,b"},
-        {"-p", "Nobody"},
-        {"-w", "wide"},
-        {"-p"},
-        {"--password-file", "/nonexistent/pw"},
-        {"a", "b"},
-        {"-Vx"},
-        {"--help=yes"},
+    const struct {
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {{"--bogus"}, "hushwrite-cli: "},
+        {{"-e", "-d"}, "hushwrite-cli: "},
+        {{"--pattern-text", "a,b"}, "hushwrite-cli: "},
+        {{"-p", "Nobody"}, "hushwrite-cli: "},
+        {{"-w", "wide"}, "hushwrite-cli: "},
+        {{"-p"}, "hushwrite-cli: "},
+        {{"--password-file", "/nonexistent/pw"}, "hushwrite-cli: "},
+        {{"a", "b"}, "hushwrite-cli: "},
+        {{"-Vx"}, "hushwrite-cli: "},
+        {{"--help=yes"}, "hushwrite-cli: "},
+        {{"--wrap=99999999999"}, "from -2147483648 to 2147483647, not '99999999999'"},
+        {{"--password-file", PathOf("pw"), PathOf("missing-input")}, "hushwrite-cli: "},
+        {{"--password-file", PathOf("pw"), "-o", PathOf("no/such/folder/out")}, "hushwrite-cli: "},
     };
-    for (const auto& args : cases) {
-        EXPECT_EQ(Run(args, "text"), kUsageError) << args[0];
-        EXPECT_NE(err.find("hushwrite-cli: "), std::string::npos) << args[0];
-        EXPECT_TRUE(out.empty()) << args[0];
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.args, "text"), kUsageError) << c.args.back();
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_TRUE(out.empty()) << c.args.back();
     }
-    EXPECT_EQ(Run({"--wrap=99999999999"}, "text"), kUsageError);
-    EXPECT_NE(err.find("from -2147483648 to 2147483647, not '99999999999'"), std::string::npos) << err;
-    EXPECT_EQ(RunWithPassword({PathOf("missing-input")}, ""), kUsageError);
-    EXPECT_EQ(RunWithPassword({"-o", PathOf("no/such/folder/out")}, "text"), kUsageError);
 }
 
 // Sixteen symbols of 400 bytes make a text 800 times longer: without the
@@ -271,6 +274,7 @@ protected:
 TEST_F(CliSettingsTest, SettingsGiveCurrentPatternAndStoredPassword)
 {
     WriteSettings("other.ini", "Mine", "stored secret");
+    const std::string before = ReadFile("other.ini");
     ASSERT_EQ(Run({"--settings", PathOf("other.ini")}, "hello"), kConverted) << err;
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(out.rfind("<!-- Hushwrite PatternID:Mine\n", 0), 0u);
@@ -280,7 +284,6 @@ TEST_F(CliSettingsTest, SettingsGiveCurrentPatternAndStoredPassword)
     // the password file wins over the stored password
     EXPECT_EQ(RunWithPassword({"--settings", PathOf("other.ini")}, armour), kConverted);
     EXPECT_NE(out, "hello");
-    const std::string before = ReadFile("other.ini");
     EXPECT_EQ(ReadFile("other.ini"), before);  // only ever read
     // A file that is not there, or a folder, is a file error.
     for (const std::string& path : {PathOf("missing.ini"), PathOf("")}) {
@@ -289,7 +292,7 @@ TEST_F(CliSettingsTest, SettingsGiveCurrentPatternAndStoredPassword)
     }
 }
 
-TEST_F(CliSettingsTest, TheWindowsSettingsFileBesideTheProgramIsReadWhenPresent)
+TEST_F(CliSettingsTest, TheWindowSettingsFileBesideTheProgramIsReadWhenPresent)
 {
     ASSERT_EQ(RunWithPassword({}, "x"), kConverted);
     EXPECT_EQ(out.rfind("<!-- Hushwrite PatternID:Normal\n", 0), 0u);

@@ -47,6 +47,34 @@ TEST_F(CryptConverterTest, ArmourLayout)
     EXPECT_EQ(library.Find("Letters")->wrapWidth, 4);  // the pattern keeps the width
 }
 
+// Fixed armour around known keystreams: the widely published RC4 examples
+// ("Key" / "Plaintext", "Wiki" / "pedia", "Secret" / "Attack at dawn"),
+// written in hexadecimal digits and in letters a-p, whole and wrapped.
+TEST_F(CryptConverterTest, ArmourOfPublishedRc4Examples)
+{
+    const struct {
+        const char* password;
+        const char* text;
+        const char* pattern;
+        int wrap;
+        const char* body;
+    } cases[] = {
+        {"Key", "Plaintext", "Normal", 70, "BBF316E8D940AF0AD3"},
+        {"Wiki", "pedia", "Normal", 70, "1021BF0420"},
+        {"Secret", "Attack at dawn", "Normal", 70, "45A01F645FC35B383552544B9BF5"},
+        {"Key", "Plaintext", "Letters", 8, "llpdbgoi\r\nnjeakpak\r\nnd"},
+        {"Secret", "Attack at dawn", "Normal", 10, "45A01F645F\r\nC35B383552\r\n544B9BF5"},
+    };
+    for (const auto& c : cases) {
+        library.password = c.password;
+        library.currentPattern = library.Find(c.pattern);
+        const std::string armour = Armour(c.text, c.wrap);
+        EXPECT_EQ(armour, std::string("<!-- Hushwrite PatternID:") + c.pattern + "\r\n" + c.body + "\r\nHushwrite -->\r\n")
+            << c.text;
+        EXPECT_EQ(converter.DecryptArmour(library, armour), c.text);
+    }
+}
+
 TEST_F(CryptConverterTest, RoundTripsRandomTexts)
 {
     std::mt19937 rng(5);
