@@ -97,6 +97,9 @@ void CHushwriteApp::SaveSettingsFile(ExitReport report)
 {
     const HeldTerminationSignals held;
     if (m_libraryLoaded) {
+        // Only a line break in a value is refused here, and neither the
+        // options nor the patterns the library takes in can hold one; what
+        // can fail is the file itself, which Flush reports below.
         (void)m_patternList.SaveSettings(m_profile);
         (void)SaveOptions(m_profile, m_options);
         SaveStdProfileSettings();
@@ -122,8 +125,9 @@ void CHushwriteApp::LoadStdProfileSettings()
 
 void CHushwriteApp::SaveStdProfileSettings()
 {
-    (void)m_profile.WriteProfileString(kRecentSection, std::nullopt, "");
-    // Each entry keeps its number, and its bytes as they were read.
+    (void)m_profile.WriteProfileString(kRecentSection, std::nullopt, "");  // removing never fails
+    // Each entry keeps its number, and its bytes as they were read. A path
+    // with a line break cannot be a value of the file: that entry is left out.
     for (std::size_t k = 0; k < m_recentFiles.size(); ++k) {
         if (!m_recentFiles[k].empty())
             (void)m_profile.WriteProfileString(kRecentSection, "File" + std::to_string(k + 1), m_recentFiles[k]);

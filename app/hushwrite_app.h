@@ -34,7 +34,7 @@ public:
     // the first that is not an option names a file that becomes the
     // document's path. When it cannot be opened, start-up fails before the
     // window is made and before the options and the library are loaded.
-    bool InitInstance(const std::vector<std::string>& arguments = {});
+    [[nodiscard]] bool InitInstance(const std::vector<std::string>& arguments = {});
     // How the exit step reports a settings file it cannot write.
     enum class ExitReport {
         MessageBox,      // the user closed the window
@@ -84,7 +84,7 @@ private:
     void AddToRecentFileList(const QString& path);
     // Makes `path` (the file system's bytes, which need not be UTF-8) the
     // document's path, or says it cannot be opened.
-    bool OpenDocumentFile(const std::string& path);
+    [[nodiscard]] bool OpenDocumentFile(const std::string& path);
 
     UiServices& m_ui;
     Profile m_profile;

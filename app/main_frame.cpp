@@ -338,7 +338,7 @@ void CMainFrame::SaveWindowPlacement()
     placement.right = outer.left() + outer.width();
     placement.bottom = outer.top() + outer.height();
     placement.splitPos = m_wndSplitter->sizes().value(0);
-    (void)hushwrite::SaveWindowPlacement(m_app.profile(), placement);
+    (void)hushwrite::SaveWindowPlacement(m_app.profile(), placement);  // numbers only: cannot be refused
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -41,7 +41,7 @@ public:
     // been given, in the panes' form (LF); returns 1.
     int PutClipboardText(const QString& paneText);
     // The clipboard's text with LF line ends; -1 when it holds none.
-    int GetClipboardText(QString& text) const;
+    [[nodiscard]] int GetClipboardText(QString& text) const;
 
     // Brings the window to the front and activates it without keeping it on top.
     void GoTop();

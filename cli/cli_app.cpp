@@ -72,7 +72,7 @@ struct Options {
 };
 
 // A failure that ends the run with a status and a message for standard error.
-struct Outcome {
+struct [[nodiscard]] Outcome {
     int status = kConverted;
     std::string message;  // UTF-8
 };
@@ -93,7 +93,7 @@ Outcome RefusedCore(const std::string& cp932)
     return Refused(codepage::CrLfToLf(codepage::Cp932ToUtf8(cp932)));
 }
 
-bool ParseInt(const std::string& text, int& value)
+[[nodiscard]] bool ParseInt(const std::string& text, int& value)
 {
     if (text.empty())
         return false;
@@ -210,7 +210,7 @@ Outcome ParseArgs(const std::vector<std::string>& args, Options& options)
 }
 
 // Command-line texts are typed in UTF-8; the core wants CP932.
-bool ArgToCp932(const std::string& utf8, std::string& out, const char* what, Outcome& outcome)
+[[nodiscard]] bool ArgToCp932(const std::string& utf8, std::string& out, const char* what, Outcome& outcome)
 {
     codepage::ConversionError error;
     if (codepage::Utf8ToCp932(utf8, out, &error))

@@ -32,7 +32,7 @@ struct Io {
 // folder where /proc cannot tell it.
 Io SystemIo(const char* argv0 = nullptr);
 
-int Run(const std::vector<std::string>& args, Io& io);
+[[nodiscard]] int Run(const std::vector<std::string>& args, Io& io);
 
 // `utf8` with its control characters (C0 but line ends and tabs, DEL, C1)
 // written as codes, for a terminal.

@@ -12,7 +12,7 @@ namespace hushwrite {
 // The value, or nullopt when the text is not such an integer. A value beyond
 // what 32 bits hold comes back saturated at +-kDecimalTextLimit so that a
 // range check refuses it as out of range rather than as not a number.
-std::optional<long long> ParseDecimalText(const QString& text);
+[[nodiscard]] std::optional<long long> ParseDecimalText(const QString& text);
 
 inline constexpr long long kDecimalTextLimit = 1LL << 40;
 

@@ -17,7 +17,7 @@ public:
 
     // Enciphers `text` (non-empty) with the library's current pattern and
     // password (non-empty); the pattern keeps `wrapWidth` afterwards.
-    std::string EncryptToArmour(const CryptPatternList& library, std::string_view text, int wrapWidth);
+    [[nodiscard]] std::string EncryptToArmour(const CryptPatternList& library, std::string_view text, int wrapWidth);
 
     // 1 when the text holds both markers, else -1 with errorText set.
     [[nodiscard]] int IsArmoured(std::string_view text);
@@ -27,14 +27,14 @@ public:
     [[nodiscard]] int ParseArmour(const CryptPatternList& library, std::string& text, CryptPattern*& pattern);
 
     // The deciphered text, or empty with errorText set.
-    std::string DecryptArmour(const CryptPatternList& library, std::string_view text);
+    [[nodiscard]] std::string DecryptArmour(const CryptPatternList& library, std::string_view text);
 
     // The reason of the last failure; successes leave it alone.
     std::string errorText;
 
 private:
     // Locates the frame; on success `name` and `body` view into `text`.
-    int LocateArmour(const CryptPatternList& library, std::string_view text, std::string_view& body,
+    [[nodiscard]] int LocateArmour(const CryptPatternList& library, std::string_view text, std::string_view& body,
                      CryptPattern*& pattern);
     void SetNotArmoured();
 };

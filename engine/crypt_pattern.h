@@ -44,11 +44,11 @@ public:
     [[nodiscard]] bool DecodeSymbols(std::string_view symbolText, std::string& bytes) const;
 
     // RC4 under `password` (non-empty), then the symbol text.
-    std::string Encrypt(std::string_view password, std::string_view text) const;
+    [[nodiscard]] std::string Encrypt(std::string_view password, std::string_view text) const;
     // Same as Encrypt, appended to `out`.
     void AppendEncrypted(std::string_view password, std::string_view text, std::string& out) const;
     // The deciphered text up to its first NUL; empty on failure.
-    std::string Decrypt(std::string_view password, std::string_view symbolText) const;
+    [[nodiscard]] std::string Decrypt(std::string_view password, std::string_view symbolText) const;
 
     // Exact length of the symbol text for `count` cipher bytes.
     std::size_t EncodedSize(std::size_t count) const;

@@ -69,11 +69,11 @@ private:
     };
 
     template <class Lookup>
-    bool DecodeWith(const Lookup& lookup, std::string_view symbolText, ChunkSink sink, void* context) const;
+    [[nodiscard]] bool DecodeWith(const Lookup& lookup, std::string_view symbolText, ChunkSink sink, void* context) const;
     template <bool kTwoBytes>
-    bool DecodeKeyed(std::string_view symbolText, ChunkSink sink, void* context) const;
-    bool FindKey(std::size_t bytes);
-    bool BuildHash();
+    [[nodiscard]] bool DecodeKeyed(std::string_view symbolText, ChunkSink sink, void* context) const;
+    [[nodiscard]] bool FindKey(std::size_t bytes);
+    [[nodiscard]] bool BuildHash();
 
     const CryptPattern& pattern_;
     std::size_t width_;

@@ -42,14 +42,14 @@ public:
     virtual MessageAnswer ShowMessageText(const QString& text, MessageButtons buttons = MessageButtons::Ok) = 0;
 
     // The platform's open-file dialog; nullopt when cancelled.
-    virtual std::optional<QString> GetOpenFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    [[nodiscard]] virtual std::optional<QString> GetOpenFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     // The save dialog with the list of pattern names to export; nullopt when cancelled.
-    virtual std::optional<ExportChoice> GetExportFile(QWidget* parent, const FileDialogRequest& request,
+    [[nodiscard]] virtual std::optional<ExportChoice> GetExportFile(QWidget* parent, const FileDialogRequest& request,
                                                       const CryptPatternList& library) = 0;
 
     // Opens a local file with the desktop's handler; false when that failed.
     // The path is the file system's bytes, which need not be UTF-8.
-    virtual bool OpenDocument(const std::string& path) = 0;
+    [[nodiscard]] virtual bool OpenDocument(const std::string& path) = 0;
 };
 
 }  // namespace hushwrite
