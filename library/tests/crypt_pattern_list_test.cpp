@@ -1,23 +1,18 @@
 #include "library/crypt_pattern_list.h"
+#include "library/tests/library_test_support.h"
 
 #include <gtest/gtest.h>
 
 namespace hushwrite {
 namespace {
 
-std::unique_ptr<CryptPattern> Make(const std::string& name, const char* text = "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p")
+using test::Names;
+
+std::unique_ptr<CryptPattern> Make(const std::string& name, const std::string& text = test::kLetters)
 {
     auto pattern = std::make_unique<CryptPattern>();
     EXPECT_EQ(pattern->Build(name, text), 1);
     return pattern;
-}
-
-std::vector<std::string> Names(const CryptPatternList& list)
-{
-    std::vector<std::string> names;
-    for (long long k = 0; list.GetAt(k); ++k)
-        names.push_back(list.GetAt(k)->patternName());
-    return names;
 }
 
 TEST(CryptPatternList, StartsEmptyWithoutCurrentPattern)

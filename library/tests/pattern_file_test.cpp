@@ -1,4 +1,5 @@
 #include "library/crypt_pattern_list.h"
+#include "library/tests/library_test_support.h"
 #include "platform/messages.h"
 #include "tests/message_recorder.h"
 #include "tests/temp_folder.h"
@@ -9,19 +10,12 @@
 namespace hushwrite {
 namespace {
 
+using test::Names;
+using test::kDigits;
+using test::kLetters;
 using test::Sjis;
 
-const std::string kLetters = "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p";
-const std::string kDigits = "0,1,2,3,4,5,6,7,8,9,A,B,C,D,E,F";
 const std::string kKana = Sjis("あ,い,う,え,お,か,き,く,け,こ,さ,し,す,せ,そ,た");
-
-std::vector<std::string> Names(const CryptPatternList& list)
-{
-    std::vector<std::string> names;
-    for (long long k = 0; list.GetAt(k); ++k)
-        names.push_back(list.GetAt(k)->patternName());
-    return names;
-}
 
 std::string LineError(int line)
 {

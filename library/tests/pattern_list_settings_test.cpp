@@ -1,5 +1,6 @@
 #include "library/crypt_pattern_list.h"
 #include "library/settings_file.h"
+#include "library/tests/library_test_support.h"
 #include "platform/profile.h"
 #include "tests/message_recorder.h"
 #include "tests/temp_folder.h"
@@ -12,16 +13,10 @@
 namespace hushwrite {
 namespace {
 
-const std::string kDefaultText = "0,1,2,3,4,5,6,7,8,9,A,B,C,D,E,F";
-const std::string kLetters = "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p";
+using test::Names;
+using test::kLetters;
 
-std::vector<std::string> Names(const CryptPatternList& list)
-{
-    std::vector<std::string> names;
-    for (long long k = 0; list.GetAt(k); ++k)
-        names.push_back(list.GetAt(k)->patternName());
-    return names;
-}
+const std::string& kDefaultText = test::kDigits;
 
 class SettingsTest : public ::testing::Test {
 protected:
