@@ -1,5 +1,5 @@
-// Shared by the dialog tests: a registry of the test classes that main()
-// runs, pattern libraries built from UTF-8 texts, and widget look-ups.
+// Shared by the dialog tests: pattern libraries built from UTF-8 texts, and
+// widget look-ups.
 #pragma once
 
 #include "library/crypt_pattern_list.h"
@@ -17,26 +17,11 @@
 #include <QWidget>
 
 #include <cstdlib>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace hushwrite::test {
-
-using TestClassFactory = std::function<std::unique_ptr<QObject>()>;
-
-inline std::vector<TestClassFactory>& TestClasses()
-{
-    static std::vector<TestClassFactory> classes;
-    return classes;
-}
-
-template <class T>
-struct RegisterTestClass {
-    RegisterTestClass() { TestClasses().push_back([] { return std::make_unique<T>(); }); }
-};
 
 // A library holding the given (name, pattern text) pairs in that order; the
 // first is current, as after loading a settings file.
@@ -172,6 +157,3 @@ inline void PressKey(QWidget& dialog, Qt::Key key)
 }
 
 }  // namespace hushwrite::test
-
-#define HUSHWRITE_REGISTER_TEST(Class) \
-    static const hushwrite::test::RegisterTestClass<Class> register##Class

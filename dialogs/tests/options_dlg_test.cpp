@@ -226,6 +226,5 @@ private slots:
     }
 };
 
-HUSHWRITE_REGISTER_TEST(OptionsDlgTest);
-
+QTEST_MAIN(OptionsDlgTest)
 #include "options_dlg_test.moc"

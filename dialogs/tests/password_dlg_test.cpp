@@ -161,6 +161,5 @@ private slots:
     }
 };
 
-HUSHWRITE_REGISTER_TEST(PasswordDlgTest);
-
+QTEST_MAIN(PasswordDlgTest)
 #include "password_dlg_test.moc"

@@ -149,6 +149,5 @@ private slots:
     }
 };
 
-HUSHWRITE_REGISTER_TEST(PatternAddDlgTest);
-
+QTEST_MAIN(PatternAddDlgTest)
 #include "pattern_add_dlg_test.moc"

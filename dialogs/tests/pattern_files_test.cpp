@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 using namespace hushwrite;
 using namespace hushwrite::test;
@@ -346,6 +347,5 @@ private slots:
     }
 };
 
-HUSHWRITE_REGISTER_TEST(PatternFilesTest);
-
+QTEST_MAIN(PatternFilesTest)
 #include "pattern_files_test.moc"

@@ -229,6 +229,5 @@ private slots:
     }
 };
 
-HUSHWRITE_REGISTER_TEST(PatternListDlgTest);
-
+QTEST_MAIN(PatternListDlgTest)
 #include "pattern_list_dlg_test.moc"
