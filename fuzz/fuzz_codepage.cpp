@@ -23,27 +23,6 @@ namespace cp = hushwrite::codepage;
 
 namespace {
 
-std::string EncodeUtf8(char32_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
 // For well-formed UTF-8: whether every character has a CP932 code that no
 // other character shares.
 bool OnlyUniquelyMapped(std::string_view utf8)
@@ -75,7 +54,7 @@ void CheckUtf8ToCp932(std::string_view s)
         if (error.codePoint == 0) {
             FUZZ_CHECK(!IsValidUtf8(s));
         } else {
-            const std::string character = EncodeUtf8(error.codePoint);
+            const std::string character = cp::Utf8Of(error.codePoint);
             FUZZ_CHECK(IsValidUtf8(character) && s.find(character) != std::string_view::npos);
             std::string ignored;
             FUZZ_CHECK(!cp::Utf8ToCp932(character, ignored));

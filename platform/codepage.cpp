@@ -233,6 +233,27 @@ std::string ConversionError::DescribeInPassword() const
                            : "の文字はShift-JIS (CP932) で表せないため、パスワードに使えません。");
 }
 
+std::string Utf8Of(char32_t cp)
+{
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (cp >> 18));
+        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
 std::string ConversionError::Describe() const
 {
     char buffer[160];
@@ -240,25 +261,7 @@ std::string ConversionError::Describe() const
         std::snprintf(buffer, sizeof buffer, "%zu行目%zu文字目: UTF-8として正しくないバイト列です。", line, column);
         return buffer;
     }
-    std::string glyph;
-    if (ShownInMessage(codePoint)) {
-        char32_t cp = codePoint;
-        if (cp < 0x80) {
-            glyph += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            glyph += static_cast<char>(0xC0 | (cp >> 6));
-            glyph += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            glyph += static_cast<char>(0xE0 | (cp >> 12));
-            glyph += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            glyph += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            glyph += static_cast<char>(0xF0 | (cp >> 18));
-            glyph += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            glyph += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            glyph += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
+    const std::string glyph = ShownInMessage(codePoint) ? Utf8Of(codePoint) : std::string();
     std::snprintf(buffer, sizeof buffer, "%zu行目%zu文字目の文字「", line, column);
     std::string text = buffer;
     text += glyph;

@@ -52,6 +52,9 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // first.
 bool SurvivesUnicode(std::string_view cp932);
 
+// The UTF-8 bytes of one code point (below U+110000).
+std::string Utf8Of(char32_t codePoint);
+
 // Every LF that no CR precedes becomes CR LF.
 std::string LfToCrLf(std::string_view text);
 // Every CR LF becomes LF; lone CRs stay.
