@@ -1,4 +1,6 @@
-// One application object on a settings file in a temporary folder.
+// One application object on a settings file in a temporary folder. Tests
+// reach the window's actions and panes by object name, not through the
+// window's own command table, so that a wrong or repeated name shows.
 #pragma once
 
 #include "app/hushwrite_app.h"
@@ -13,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace hushwrite::test {
 
@@ -61,15 +65,56 @@ public:
         QApplication::clipboard()->clear();
     }
 
-    QAction* Action(CommandId id) const { return frame->action(id); }
-    QPlainTextEdit* Input() const { return frame->GetInputPane(); }
-    QPlainTextEdit* Output() const { return frame->GetOutputPane(); }
+    // The window's one child of this type and object name. Missing or
+    // ambiguous fails the test and gives a detached stand-in, so that the
+    // test goes on to its end instead of crashing.
+    template <typename T>
+    T* Named(const char* name)
+    {
+        const QList<T*> found = frame->findChildren<T*>(QString::fromLatin1(name));
+        if (found.size() == 1)
+            return found.first();
+        QTest::qFail(qPrintable(QStringLiteral("%1 %2 named \"%3\" in the window, not one")
+                                    .arg(found.size())
+                                    .arg(QString::fromLatin1(T::staticMetaObject.className()))
+                                    .arg(QString::fromLatin1(name))),
+                     __FILE__, __LINE__);
+        standIns.push_back(std::make_unique<T>());
+        return static_cast<T*>(standIns.back().get());
+    }
+    QAction* Action(const char* name) { return Named<QAction>(name); }
+    void Trigger(const char* name) { Action(name)->trigger(); }
+    QPlainTextEdit* Input() { return Named<QPlainTextEdit>("inputPane"); }
+    QPlainTextEdit* Output() { return Named<QPlainTextEdit>("outputPane"); }
+
+    // Printable ASCII and line ends: what QTest's keys can type.
+    static bool Typeable(const QString& text)
+    {
+        return std::all_of(text.begin(), text.end(),
+                           [](QChar c) { return c == u'\n' || (c >= u' ' && c <= u'~'); });
+    }
+    // Replaces the pane's text as the user would: select all, delete, type,
+    // with Enter for each line end.
+    static void Type(QPlainTextEdit* pane, const QString& text)
+    {
+        if (!Typeable(text))
+            QTest::qFail("keys cannot type this text", __FILE__, __LINE__);
+        QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(pane, Qt::Key_Delete);
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+            if (k > 0)
+                QTest::keyClick(pane, Qt::Key_Return);
+            QTest::keyClicks(pane, lines[k]);
+        }
+    }
     QString Clipboard() const { return QApplication::clipboard()->text(); }
 
     QTemporaryDir folder;
     FakeUiServices ui;
     std::unique_ptr<CHushwriteApp> app;
     CMainFrame* frame = nullptr;
+    std::vector<std::unique_ptr<QObject>> standIns;
 };
 
 }  // namespace hushwrite::test

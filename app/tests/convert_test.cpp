@@ -35,15 +35,15 @@ private slots:
 
     void emptyInputDoesNothingEvenWithoutPassword()
     {
-        f->Action(ID_CONVERT)->trigger();
+        f->Trigger("actionConvert");
         QVERIFY(f->ui.messages.isEmpty());
         QVERIFY(f->Output()->toPlainText().isEmpty());
     }
 
     void noPasswordIsRefused()
     {
-        f->Input()->setPlainText(QStringLiteral("text"));
-        f->Action(ID_CONVERT)->trigger();
+        QTest::keyClicks(f->Input(), QStringLiteral("text"));
+        f->Trigger("actionConvert");
         QCOMPARE(f->ui.messages, QStringList{kNoPassword});
         QVERIFY(f->Output()->toPlainText().isEmpty());
     }
@@ -52,16 +52,16 @@ private slots:
     {
         f->app->m_patternList.password = "pw";
         const QString text = QStringLiteral("こんにちは\nsecond line\n");
-        f->Input()->setPlainText(text);
-        f->Action(ID_CONVERT)->trigger();
+        f->Input()->setPlainText(text);  // QTest's keys type only ASCII
+        f->Trigger("actionConvert");
         const QString armour = f->Output()->toPlainText();
         QVERIFY(armour.startsWith(QStringLiteral("<!-- Hushwrite PatternID:Normal\n")));
         QVERIFY(armour.endsWith(QStringLiteral("Hushwrite -->\n")));
         QVERIFY(!armour.contains(QLatin1Char('\r')));
         QCOMPARE(f->Clipboard(), armour);  // AutoCopy is on by default
 
-        f->Input()->setPlainText(QStringLiteral("> quoted mail\n") + armour);
-        f->Action(ID_CONVERT)->trigger();
+        AppFixture::Type(f->Input(), QStringLiteral("> quoted mail\n") + armour);
+        f->Trigger("actionConvert");
         QCOMPARE(f->Output()->toPlainText(), text);
         QVERIFY(f->ui.messages.isEmpty());
     }
@@ -71,8 +71,8 @@ private slots:
         f->app->m_patternList.password = "pw";
         f->app->m_options.m_bAutoCopy = 0;
         QApplication::clipboard()->setText(QStringLiteral("untouched"));
-        f->Input()->setPlainText(QStringLiteral("x"));
-        f->Action(ID_CONVERT)->trigger();
+        QTest::keyClicks(f->Input(), QStringLiteral("x"));
+        f->Trigger("actionConvert");
         QVERIFY(!f->Output()->toPlainText().isEmpty());
         QCOMPARE(f->Clipboard(), QStringLiteral("untouched"));
     }
@@ -106,10 +106,13 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QString, message);
         f->app->m_patternList.password = "pw";
-        f->Output()->setPlainText(QStringLiteral("previous result"));
+        QTest::keyClicks(f->Output(), QStringLiteral("previous result"));
         QApplication::clipboard()->setText(QStringLiteral("clip"));
-        f->Input()->setPlainText(input);
-        f->Action(ID_CONVERT)->trigger();
+        if (AppFixture::Typeable(input))
+            AppFixture::Type(f->Input(), input);
+        else
+            f->Input()->setPlainText(input);  // no key makes a CR, a NUL or these characters
+        f->Trigger("actionConvert");
         QCOMPARE(f->ui.messages.size(), 1);
         QVERIFY2(f->ui.messages.first().contains(message), qPrintable(f->ui.messages.first()));
         QCOMPARE(f->Output()->toPlainText(), QStringLiteral("previous result"));
@@ -130,10 +133,11 @@ private slots:
         f->app->m_patternList.Add(std::move(pattern));
         f->app->m_patternList.currentPattern = f->app->m_patternList.Find("Wide");
         f->app->m_patternList.password = "pw";
-        f->Output()->setPlainText(QStringLiteral("previous result"));
+        QTest::keyClicks(f->Output(), QStringLiteral("previous result"));
+        // Set, not typed: 2 MB of keys would take minutes.
         f->Input()->setPlainText(QString(2 << 20, QLatin1Char('a')));  // enciphered: 1.6 GB
         QVERIFY(test::HoldsWithLittleMemory(256u << 20, [&] {
-            f->Action(ID_CONVERT)->trigger();
+            f->Trigger("actionConvert");
             return f->ui.messages == QStringList{QStringLiteral("メモリが足りないため、変換できませんでした。")} &&
                    f->Output()->toPlainText() == QStringLiteral("previous result");
         }));
@@ -142,8 +146,8 @@ private slots:
     void oneMarkerIsPlainText()
     {
         f->app->m_patternList.password = "pw";
-        f->Input()->setPlainText(QStringLiteral("<!-- Hushwrite PatternID:Normal only"));
-        f->Action(ID_CONVERT)->trigger();
+        QTest::keyClicks(f->Input(), QStringLiteral("<!-- Hushwrite PatternID:Normal only"));
+        f->Trigger("actionConvert");
         QVERIFY(f->Output()->toPlainText().startsWith(QStringLiteral("<!-- Hushwrite PatternID:Normal\n")));
     }
 
@@ -151,7 +155,7 @@ private slots:
     {
         f->app->m_patternList.password = "pw";
         QApplication::clipboard()->setText(QStringLiteral("already there"));
-        f->Action(ID_CLIPBOARD_WATCH)->trigger();  // checks the button and switches on
+        f->Trigger("actionClipboardWatch");  // checks the button and switches on
         QVERIFY(f->frame->IsWatching());
         QCoreApplication::processEvents();
         QVERIFY(f->Input()->toPlainText().isEmpty());
@@ -165,8 +169,8 @@ private slots:
         QCOMPARE(f->Input()->toPlainText(), QStringLiteral("first"));
 
         // The same text copied again is converted again; typing is replaced.
-        f->Input()->setPlainText(QStringLiteral("typed"));
-        f->Output()->setPlainText(QString());
+        AppFixture::Type(f->Input(), QStringLiteral("typed"));
+        AppFixture::Type(f->Output(), QString());
         QApplication::clipboard()->setText(QStringLiteral("first"));
         QTRY_COMPARE(f->Output()->toPlainText(), armour);
         QCOMPARE(f->Input()->toPlainText(), QStringLiteral("first"));
@@ -181,7 +185,7 @@ private slots:
         QTRY_COMPARE(f->ui.messages.size(), 1);
         QVERIFY(f->frame->IsWatching());
 
-        f->Action(ID_CLIPBOARD_WATCH)->trigger();
+        f->Trigger("actionClipboardWatch");
         QVERIFY(!f->frame->IsWatching());
         QApplication::clipboard()->setText(QStringLiteral("third"));
         QCoreApplication::processEvents();
@@ -205,7 +209,7 @@ private slots:
                 clipboard->setText(QStringLiteral("other program's text"));
             }
         });
-        f->Action(ID_CLIPBOARD_WATCH)->trigger();
+        f->Trigger("actionClipboardWatch");
         QCoreApplication::processEvents();
 
         clipboard->setText(QStringLiteral("first"));
@@ -226,7 +230,7 @@ private slots:
     void watcherLeavesAnotherWatchersResultAlone()
     {
         f->app->m_patternList.password = "pw";
-        f->Action(ID_CLIPBOARD_WATCH)->trigger();
+        f->Trigger("actionClipboardWatch");
         QCoreApplication::processEvents();
         QClipboard* clipboard = QApplication::clipboard();
         const QString format = QString::fromLatin1(CMainFrame::kWatchResultFormat);
@@ -243,8 +247,8 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(f->Input()->toPlainText(), QStringLiteral("copied"));
 
-        f->Input()->setPlainText(QStringLiteral("typed"));
-        f->Action(ID_CONVERT)->trigger();
+        AppFixture::Type(f->Input(), QStringLiteral("typed"));
+        f->Trigger("actionConvert");
         QVERIFY(!clipboard->mimeData()->hasFormat(format));
     }
 
@@ -265,7 +269,7 @@ private slots:
         const QString armour =
             CoreTextToPane(f->app->m_converter.EncryptToArmour(f->app->m_patternList, plain.toStdString(), 70));
         const QString deciphered = CoreTextToPane(plain.toStdString());
-        f->Action(ID_CLIPBOARD_WATCH)->trigger();
+        f->Trigger("actionClipboardWatch");
 
         QApplication::clipboard()->setText(armour);
         QTRY_VERIFY(!f->Output()->toPlainText().isEmpty());
@@ -278,8 +282,8 @@ private slots:
         // The user copying the lower pane's text starts nothing either.
         QTest::keyClick(f->frame, Qt::Key_F6);
         QCOMPARE(f->frame->ActivePane(), f->Output());
-        f->Action(ID_EDIT_SELECT_ALL)->trigger();
-        f->Action(ID_EDIT_COPY)->trigger();
+        f->Trigger("actionEditSelectAll");
+        f->Trigger("actionEditCopy");
         QCOMPARE(f->Clipboard(), shown);
         QCoreApplication::processEvents();
         QCOMPARE(f->Input()->toPlainText(), armour);
@@ -306,35 +310,41 @@ private slots:
         const Qt::WindowStates state(before);
         f->app->m_patternList.password = "pw";
         f->app->m_options.m_bGoTop = 1;
+        QTest::keyClicks(f->Input(), QStringLiteral("text"));
         f->frame->setWindowState(state);
         f->frame->setWindowState(state | Qt::WindowMinimized);
         QVERIFY(f->frame->isMinimized());
-        f->Input()->setPlainText(QStringLiteral("text"));
-        f->Action(ID_CONVERT)->trigger();
+        f->Trigger("actionConvert");
         QVERIFY(!f->Output()->toPlainText().isEmpty());
         QCOMPARE(f->frame->windowState(), state);
     }
 
+    // Driven by the window's own timer, made quick. The sixth tick switches
+    // the watch off, so that the count is exact however late ticks come.
     void watchButtonAnimatesAndKeepsItsFrameAcrossPeriods()
     {
         CMainFrame::s_nAnimFrame = 0;
         CMainFrame* frame = f->frame;
+        auto* timer = f->Named<QTimer>("watchTimer");
+        QCOMPARE(timer->interval(), 500);
+        timer->setInterval(5);
         QCOMPARE(frame->WatchButtonImage(), CMainFrame::kClosedEyeImage);
-        f->Action(ID_CLIPBOARD_WATCH)->trigger();
+        f->Trigger("actionClipboardWatch");
         QList<int> shown{frame->WatchButtonImage()};
-        for (int k = 0; k < 4; ++k) {
-            frame->OnTimer();
+        QObject context;
+        connect(timer, &QTimer::timeout, &context, [&] {
             shown << frame->WatchButtonImage();
-        }
-        const int left = frame->m_nFrameImages[0], ahead = frame->m_nFrameImages[1], right = frame->m_nFrameImages[2];
-        QCOMPARE(shown, QList<int>({left, ahead, right, ahead, left}));
-        frame->OnTimer();  // ahead
-        frame->OnTimer();  // right
-        f->Action(ID_CLIPBOARD_WATCH)->trigger();
+            if (shown.size() == 7)
+                f->Trigger("actionClipboardWatch");
+        });
+        QTRY_VERIFY(!frame->IsWatching());
+        QVERIFY(!timer->isActive());
         QCOMPARE(frame->WatchButtonImage(), CMainFrame::kClosedEyeImage);
-        f->Action(ID_CLIPBOARD_WATCH)->trigger();
+        const int left = frame->m_nFrameImages[0], ahead = frame->m_nFrameImages[1], right = frame->m_nFrameImages[2];
+        QCOMPARE(shown, QList<int>({left, ahead, right, ahead, left, ahead, right}));
+        f->Trigger("actionClipboardWatch");
         QCOMPARE(frame->WatchButtonImage(), ahead);  // the frame after the last one shown
-        f->Action(ID_CLIPBOARD_WATCH)->trigger();
+        f->Trigger("actionClipboardWatch");
     }
 
     void aboutIconClick()
@@ -350,7 +360,7 @@ private slots:
             QVERIFY(box->isVisible());
             QTest::keyClick(box, Qt::Key_Escape);
         });
-        f->Action(ID_APP_ABOUT)->trigger();
+        f->Trigger("actionAppAbout");
         QCOMPARE(f->ui.messages.size(), 1);
     }
 

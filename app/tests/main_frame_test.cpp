@@ -1,7 +1,6 @@
 // The main window: commands, menu, toolbar, placement, panes and the exit order.
 #include "app_fixture.h"
 
-#include "app/commands.h"
 #include "app/qt_ui_services.h"
 
 #include <QDir>
@@ -82,9 +81,9 @@ private slots:
             order << (act->isSeparator() ? QStringLiteral("-") : QString::number(act->data().toInt()));
         QCOMPARE(order, QStringList({"57635", "57634", "57637", "-", "32782", "-", "32772", "-", "32785", "32774",
                                      "32778"}));
-        QVERIFY(f->Action(ID_CLIPBOARD_WATCH)->isCheckable());
-        QCOMPARE(f->Action(ID_CONVERT)->statusTip(), QStringLiteral("上側のフィールドの文字列を変換します"));
-        QCOMPARE(f->Action(ID_EDIT_COPY)->toolTip(), QStringLiteral("ｺﾋﾟｰ"));
+        QVERIFY(f->Action("actionClipboardWatch")->isCheckable());
+        QCOMPARE(f->Action("actionConvert")->statusTip(), QStringLiteral("上側のフィールドの文字列を変換します"));
+        QCOMPARE(f->Action("actionEditCopy")->toolTip(), QStringLiteral("ｺﾋﾟｰ"));
         auto* idle = f->frame->statusBar()->findChild<QLabel*>(QStringLiteral("idleText"));
         QVERIFY(idle);
         QCOMPARE(idle->text(), QStringLiteral("ﾚﾃﾞｨ"));
@@ -225,29 +224,29 @@ private slots:
     void editCommandsFollowTheActivePane()
     {
         f->Start();
-        QVERIFY(!f->Action(ID_EDIT_UNDO)->isEnabled());
-        QVERIFY(!f->Action(ID_EDIT_COPY)->isEnabled());
-        QVERIFY(!f->Action(ID_EDIT_SELECT_ALL)->isEnabled());
+        QVERIFY(!f->Action("actionEditUndo")->isEnabled());
+        QVERIFY(!f->Action("actionEditCopy")->isEnabled());
+        QVERIFY(!f->Action("actionEditSelectAll")->isEnabled());
         QTest::keyClicks(f->Input(), QStringLiteral("abc"));
-        QVERIFY(f->Action(ID_EDIT_UNDO)->isEnabled());
-        QVERIFY(f->Action(ID_EDIT_SELECT_ALL)->isEnabled());
-        QVERIFY(!f->Action(ID_EDIT_CUT)->isEnabled());
-        f->Action(ID_EDIT_SELECT_ALL)->trigger();
-        QVERIFY(f->Action(ID_EDIT_CUT)->isEnabled());
-        f->Action(ID_EDIT_COPY)->trigger();
+        QVERIFY(f->Action("actionEditUndo")->isEnabled());
+        QVERIFY(f->Action("actionEditSelectAll")->isEnabled());
+        QVERIFY(!f->Action("actionEditCut")->isEnabled());
+        f->Trigger("actionEditSelectAll");
+        QVERIFY(f->Action("actionEditCut")->isEnabled());
+        f->Trigger("actionEditCopy");
         QCOMPARE(f->Clipboard(), QStringLiteral("abc"));
-        QVERIFY(f->Action(ID_EDIT_PASTE)->isEnabled());
+        QVERIFY(f->Action("actionEditPaste")->isEnabled());
 
         // F6 moves to the lower pane, which is empty: the commands follow it.
         QTest::keyClick(f->frame, Qt::Key_F6);
         QCOMPARE(f->frame->ActivePane(), f->Output());
-        QVERIFY(!f->Action(ID_EDIT_UNDO)->isEnabled());
-        QVERIFY(!f->Action(ID_EDIT_SELECT_ALL)->isEnabled());
-        f->Action(ID_EDIT_PASTE)->trigger();
+        QVERIFY(!f->Action("actionEditUndo")->isEnabled());
+        QVERIFY(!f->Action("actionEditSelectAll")->isEnabled());
+        f->Trigger("actionEditPaste");
         QCOMPARE(f->Output()->toPlainText(), QStringLiteral("abc"));
         QTest::keyClick(f->frame, Qt::Key_F6, Qt::ShiftModifier);
         QCOMPARE(f->frame->ActivePane(), f->Input());
-        f->Action(ID_EDIT_UNDO)->trigger();
+        f->Trigger("actionEditUndo");
         QCOMPARE(f->Input()->toPlainText(), QString());
     }
 
@@ -293,11 +292,11 @@ private slots:
     void aboutIconAndManual()
     {
         f->Start();
-        f->Action(ID_MANUAL)->trigger();
+        f->Trigger("actionManual");
         QCOMPARE(f->ui.opened, QStringList{f->folder.path() + QStringLiteral("/hushwrite.html")});
         QVERIFY(f->ui.messages.isEmpty());
         f->ui.openDocumentResult = false;  // no handler: still nothing shown
-        f->Action(ID_MANUAL)->trigger();
+        f->Trigger("actionManual");
         QVERIFY(f->ui.messages.isEmpty());
         // The address handed to the desktop keeps every byte of the path.
         QCOMPARE(LocalFileUrl("/opt/a b/\xff\x83\x65/hushwrite.html").toEncoded(),
@@ -315,13 +314,13 @@ private slots:
         }
         for (const QString& file : files) {
             f->ui.openAnswers.push_back(file);
-            f->Action(ID_FILE_OPEN)->trigger();
+            f->Trigger("actionFileOpen");
         }
         QCOMPARE(f->ui.requests.back().filter, QStringLiteral("すべてのﾌｧｲﾙ (*.*)"));
         QCOMPARE(f->app->recentFiles(), QStringList({files[4], files[3], files[2], files[1]}));
-        f->Input()->setPlainText(QStringLiteral("kept"));
-        f->Action(ID_FILE_SAVE)->trigger();
-        f->Action(ID_FILE_NEW)->trigger();
+        QTest::keyClicks(f->Input(), QStringLiteral("kept"));
+        f->Trigger("actionFileSave");
+        f->Trigger("actionFileNew");
         QCOMPARE(f->Input()->toPlainText(), QStringLiteral("kept"));
         QCOMPARE(QFileInfo(files[4]).size(), 0);
         f->Stop();
@@ -352,7 +351,7 @@ private slots:
         QFile file(opened);
         QVERIFY(file.open(QIODevice::WriteOnly));
         f->ui.openAnswers.push_back(opened);
-        f->Action(ID_FILE_OPEN)->trigger();
+        f->Trigger("actionFileOpen");
         f->Stop();
         QVERIFY2(f->SettingsBytes().contains("[Recent File List]\r\nFile1=" + opened.toLocal8Bit() +
                                              "\r\nFile3=/old/\xED\x40.txt\r\n"),
