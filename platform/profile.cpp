@@ -20,10 +20,12 @@ enum class ReadResult { Ok, Missing, Failed };
 ReadResult ReadSettingsFile(const std::string& path, std::string& out, int& err)
 {
     out.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path, err);
     if (fd < 0) {
-        err = errno;
-        return err == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+        // A pipe or a device put in the file's place (/dev/null, to keep
+        // nothing) holds no settings: it counts as missing, and is neither
+        // waited on nor read without end. A folder is a failure.
+        return err == ENOENT || err == EINVAL ? ReadResult::Missing : ReadResult::Failed;
     }
     char buffer[65536];
     for (;;) {

@@ -501,5 +501,29 @@ TEST_F(IniFiles, FlushedFileIsOwnerOnlyAndSymlinksAreWrittenThrough)
     EXPECT_EQ(ReadBytes(dir_ + "/created.ini"), "[S]\r\nk=new\r\n");
 }
 
+
+// A pipe or a device in the file's place reads as no settings at once: a pipe
+// without a writer would hold the start-up, /dev/zero would fill the memory.
+// Saving to /dev/null (to keep nothing) still succeeds.
+TEST_F(IniFiles, PipesAndDevicesReadAsEmpty)
+{
+    ASSERT_EQ(mkfifo(settings_.c_str(), 0600), 0);
+    const std::string zero = dir_ + "/zero.ini";
+    const std::string null = dir_ + "/null.ini";
+    fs::create_symlink("/dev/zero", zero);
+    fs::create_symlink("/dev/null", null);
+    alarm(20);  // the old read never came back: end the test rather than hang
+    for (const std::string& path : {settings_, zero, null}) {
+        Profile profile(path);
+        EXPECT_EQ(profile.GetProfileInt("S", "k", 7), 7) << path;
+    }
+    alarm(0);
+    Profile discarded(null);
+    ASSERT_TRUE(discarded.WriteProfileInt("S", "k", 1));
+    std::string error;
+    EXPECT_TRUE(discarded.Flush(&error)) << error;
+    EXPECT_TRUE(fs::is_symlink(null));
+}
+
 }  // namespace
 }  // namespace hushwrite
