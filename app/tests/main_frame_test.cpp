@@ -142,6 +142,33 @@ private slots:
         QVERIFY(saved.contains("SplitPos=120\r\n"));
     }
 
+    // A stored split beyond the window's height gives the upper pane all of
+    // it; the largest numbers made Qt's sum of the sizes overflow, which showed
+    // neither pane and was saved again. What is saved is a real height.
+    void splitBeyondTheWindowGivesTheUpperPaneAll_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("5000") << QByteArray("5000");
+        QTest::newRow("int limit") << QByteArray("2147483647");
+    }
+    void splitBeyondTheWindowGivesTheUpperPaneAll()
+    {
+        QFETCH(QByteArray, stored);
+        f->WriteSettings("[Window Inf]\r\nTop=50\r\nLeft=100\r\nRight=700\r\nBottom=450\r\nSplitPos=" + stored + "\r\n");
+        f->Start();
+        const auto* splitter = f->frame->findChild<QSplitter*>();
+        const int upper = splitter->sizes().value(0);
+        QVERIFY2(upper > splitter->height() / 2 && upper <= splitter->height(), qPrintable(QString::number(upper)));
+        QVERIFY(f->Input()->isVisible());
+        QCOMPARE(f->Input()->height(), upper);
+        f->Stop();
+        const QByteArray saved = f->SettingsBytes();
+        const int at = saved.indexOf("SplitPos=");
+        QVERIFY(at >= 0);
+        const int savedSplit = saved.mid(at + 9, saved.indexOf('\r', at) - at - 9).toInt();
+        QVERIFY2(savedSplit > 0 && savedSplit <= 400, saved.constData());
+    }
+
     // The frame as the window reports it, one observation after another: the
     // stored outer rectangle is fitted once, when a frame is first seen.
     void outerRectangleIsFittedOnceTheFrameIsKnown_data()
