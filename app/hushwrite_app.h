@@ -65,7 +65,6 @@ public:
 
     CMainFrame* mainFrame() const { return m_pMainWnd.get(); }
     Profile& profile() { return m_profile; }
-    UiServices& ui() { return m_ui; }
     // The recent-file entries that are set, most recent first.
     QStringList recentFiles() const;
     const QString& documentPath() const { return m_documentPath; }

@@ -1,4 +1,5 @@
 #include "cli/cli_app.h"
+#include "cli/terminal_safe.h"
 
 #include "platform/file_io.h"
 #include "engine/crypt_converter.h"
@@ -106,6 +107,55 @@ Outcome RefusedCore(const std::string& cp932)
     return true;
 }
 
+Outcome SetMode(Options& options, Mode mode)
+{
+    if (options.mode != Mode::Auto && options.mode != mode)
+        return Usage("--encrypt and --decrypt exclude each other");
+    options.mode = mode;
+    return {};
+}
+
+// One option: its names, what its value is (none for a flag) and what it sets.
+struct OptionSpec {
+    const char* shortName;  // nullptr when there is none
+    const char* longName;
+    const char* value;      // as in "needs a file"; nullptr for a flag
+    Outcome (*apply)(Options& options, const std::string& value);
+};
+
+const OptionSpec kOptions[] = {
+    {"-e", "--encrypt", nullptr, [](Options& o, const std::string&) { return SetMode(o, Mode::Encrypt); }},
+    {"-d", "--decrypt", nullptr, [](Options& o, const std::string&) { return SetMode(o, Mode::Decrypt); }},
+    {nullptr, "--raw", nullptr, [](Options& o, const std::string&) { o.raw = true; return Outcome{}; }},
+    {"-h", "--help", nullptr, [](Options& o, const std::string&) { o.help = true; return Outcome{}; }},
+    {"-V", "--version", nullptr, [](Options& o, const std::string&) { o.version = true; return Outcome{}; }},
+    {"-p", "--pattern", "a pattern name", [](Options& o, const std::string& v) { o.pattern = v; return Outcome{}; }},
+    {nullptr, "--pattern-text", "a pattern text",
+     [](Options& o, const std::string& v) { o.patternText = v; return Outcome{}; }},
+    {nullptr, "--settings", "a file", [](Options& o, const std::string& v) { o.settings = v; return Outcome{}; }},
+    {nullptr, "--patterns", "a file",
+     [](Options& o, const std::string& v) { o.patternFiles.push_back(v); return Outcome{}; }},
+    {nullptr, "--password-file", "a file",
+     [](Options& o, const std::string& v) { o.passwordFile = v; return Outcome{}; }},
+    {"-o", "--output", "a file", [](Options& o, const std::string& v) { o.output = v; return Outcome{}; }},
+    {"-w", "--wrap", "a number",
+     [](Options& o, const std::string& v) {
+         if (ParseInt(v, o.wrap))
+             return Outcome{};
+         return Usage("the wrap width must be a whole number from " + std::to_string(INT_MIN) + " to " +
+                      std::to_string(INT_MAX) + ", not '" + v + "'");
+     }},
+};
+
+const OptionSpec* FindOption(const std::string& name)
+{
+    for (const OptionSpec& spec : kOptions) {
+        if (name == spec.longName || (spec.shortName && name == spec.shortName))
+            return &spec;
+    }
+    return nullptr;
+}
+
 Outcome ParseArgs(const std::vector<std::string>& args, Options& options)
 {
     bool onlyOperands = false;
@@ -134,75 +184,23 @@ Outcome ParseArgs(const std::vector<std::string>& args, Options& options)
             name = arg.substr(0, 2);
             attached = arg.substr(2);
         }
-        auto value = [&](std::string& out) -> bool {
-            if (attached) {
-                out = *attached;
-                return true;
-            }
-            if (k + 1 >= args.size())
-                return false;
-            out = args[++k];
-            return true;
-        };
-        auto flag = [&]() { return !attached; };
-        std::string v;
-        if (name == "-e" || name == "--encrypt") {
-            if (!flag())
-                return Usage("option '" + name + "' takes no value");
-            if (options.mode == Mode::Decrypt)
-                return Usage("--encrypt and --decrypt exclude each other");
-            options.mode = Mode::Encrypt;
-        } else if (name == "-d" || name == "--decrypt") {
-            if (!flag())
-                return Usage("option '" + name + "' takes no value");
-            if (options.mode == Mode::Encrypt)
-                return Usage("--encrypt and --decrypt exclude each other");
-            options.mode = Mode::Decrypt;
-        } else if (name == "--raw") {
-            if (!flag())
-                return Usage("option '--raw' takes no value");
-            options.raw = true;
-        } else if (name == "-h" || name == "--help") {
-            if (!flag())
-                return Usage("option '" + name + "' takes no value");
-            options.help = true;
-        } else if (name == "-V" || name == "--version") {
-            if (!flag())
-                return Usage("option '" + name + "' takes no value");
-            options.version = true;
-        } else if (name == "-p" || name == "--pattern") {
-            if (!value(v))
-                return Usage("option '" + name + "' needs a pattern name");
-            options.pattern = v;
-        } else if (name == "--pattern-text") {
-            if (!value(v))
-                return Usage("option '--pattern-text' needs a pattern text");
-            options.patternText = v;
-        } else if (name == "--settings") {
-            if (!value(v))
-                return Usage("option '--settings' needs a file");
-            options.settings = v;
-        } else if (name == "--patterns") {
-            if (!value(v))
-                return Usage("option '--patterns' needs a file");
-            options.patternFiles.push_back(v);
-        } else if (name == "--password-file") {
-            if (!value(v))
-                return Usage("option '--password-file' needs a file");
-            options.passwordFile = v;
-        } else if (name == "-o" || name == "--output") {
-            if (!value(v))
-                return Usage("option '" + name + "' needs a file");
-            options.output = v;
-        } else if (name == "-w" || name == "--wrap") {
-            if (!value(v))
-                return Usage("option '" + name + "' needs a number");
-            if (!ParseInt(v, options.wrap))
-                return Usage("the wrap width must be a whole number from " + std::to_string(INT_MIN) + " to " +
-                             std::to_string(INT_MAX) + ", not '" + v + "'");
-        } else {
+        const OptionSpec* spec = FindOption(name);
+        if (!spec)
             return Usage("unknown option '" + arg + "'");
+        std::string value;
+        if (!spec->value) {
+            if (attached)
+                return Usage("option '" + name + "' takes no value");
+        } else if (attached) {
+            value = *attached;
+        } else if (k + 1 < args.size()) {
+            value = args[++k];
+        } else {
+            return Usage("option '" + name + "' needs " + spec->value);
         }
+        Outcome outcome = spec->apply(options, value);
+        if (outcome.status != kConverted)
+            return outcome;
     }
     if (options.patternText && !options.pattern)
         return Usage("--pattern-text needs --pattern NAME");
@@ -411,31 +409,6 @@ Outcome Convert(const Options& options, Io& io, std::string& text)
 }
 
 }  // namespace
-
-// Messages quote outside text (a pattern name from the armour's header, a
-// file name): control characters in it must not act on the terminal (set its
-// title, move the cursor, recolour or hide the rest), so they are written as
-// codes. Line ends and tabs stay.
-std::string TerminalSafe(std::string_view utf8)
-{
-    std::string safe;
-    safe.reserve(utf8.size());
-    char code[8];
-    for (std::size_t k = 0; k < utf8.size(); ++k) {
-        const auto c = static_cast<unsigned char>(utf8[k]);
-        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
-            std::snprintf(code, sizeof code, "\\x%02X", c);
-            safe += code;
-        } else if (c == 0xC2 && k + 1 < utf8.size() && static_cast<unsigned char>(utf8[k + 1]) <= 0x9F &&
-                   static_cast<unsigned char>(utf8[k + 1]) >= 0x80) {
-            std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned char>(utf8[++k]));
-            safe += code;
-        } else {
-            safe += static_cast<char>(c);
-        }
-    }
-    return safe;
-}
 
 int Run(const std::vector<std::string>& args, Io& systemIo)
 {

@@ -1,4 +1,4 @@
-// Small helpers shared by the core's tests.
+// Shared by the core's tests: CP932 literals, hex, test data, random bytes and long-text comparison.
 #pragma once
 
 #include "platform/codepage.h"

@@ -1,4 +1,5 @@
 #include "cli/cli_app.h"
+#include "cli/terminal_safe.h"
 #include "engine/crypt_converter.h"
 #include "library/crypt_pattern_list.h"
 #include "platform/profile.h"
