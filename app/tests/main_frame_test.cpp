@@ -454,6 +454,8 @@ private slots:
             QCOMPARE(f->app->recentFiles(), c.recent);
         }
         QVERIFY(QDir::setCurrent(startFolder));
+        // The temporary folder is removed by Unicode names, which this one has none of.
+        QCOMPARE(::unlink((folder + "/" + shiftJisName).c_str()), 0);
     }
 
 private:
