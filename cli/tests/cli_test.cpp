@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 
 #include <sys/stat.h>
 
@@ -246,6 +249,25 @@ TEST_F(CliTest, HelpAndVersion)
     EXPECT_NE(out.find("Usage: hushwrite-cli"), std::string::npos);
     EXPECT_EQ(Run({"-V"}, ""), kConverted);
     EXPECT_EQ(out, "hushwrite-cli " HUSHWRITE_VERSION "\n");
+}
+
+// The manual page keeps up with --help: every option and the version.
+TEST_F(CliTest, ManualPageNamesEveryOptionOfTheHelp)
+{
+    std::ifstream file(HUSHWRITE_MANUAL_PAGE);
+    const std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(page.empty());
+    EXPECT_NE(page.find("\"Hushwrite " HUSHWRITE_VERSION "\""), std::string::npos);
+    ASSERT_EQ(Run({"--help"}, ""), kConverted);
+    const std::regex option(R"((^|[ ,])(-(-[a-z][a-z-]*|[a-zA-Z]))\b)");
+    int options = 0;
+    for (std::sregex_iterator it(out.begin(), out.end(), option), end; it != end; ++it, ++options) {
+        std::string roff;  // a hyphen is written \- in the page
+        for (char c : (*it)[2].str())
+            roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(page.find(roff), std::string::npos) << (*it)[2];
+    }
+    EXPECT_GE(options, 16);  // the help was read at all
 }
 
 }  // namespace
