@@ -1,5 +1,7 @@
 #include "app/termination_signals.h"
 
+#include "platform/held_signals.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QSocketNotifier>
@@ -13,8 +15,6 @@
 namespace hushwrite {
 
 namespace {
-
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // Written by the handler, read on the event loop: the handler itself may do
 // nothing but write a byte.
@@ -42,7 +42,7 @@ TerminationSignals::TerminationSignals()
         return;
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::OnSignal);
-    for (const int signal : kSignals) {
+    for (const int signal : kTerminationSignals) {
         struct sigaction previous {};
         if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
             continue;
@@ -58,7 +58,7 @@ TerminationSignals::~TerminationSignals()
 {
     if (!m_notifier)
         return;
-    for (const int signal : kSignals) {
+    for (const int signal : kTerminationSignals) {
         struct sigaction current {};
         if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == Handler) {
             current.sa_handler = SIG_DFL;
@@ -69,20 +69,6 @@ TerminationSignals::~TerminationSignals()
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
-}
-
-HeldTerminationSignals::HeldTerminationSignals()
-{
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int signal : kSignals)
-        sigaddset(&held, signal);
-    pthread_sigmask(SIG_BLOCK, &held, &m_previous);
-}
-
-HeldTerminationSignals::~HeldTerminationSignals()
-{
-    pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
 }
 
 void TerminationSignals::OnSignal()

@@ -31,20 +31,4 @@ private:
     bool m_received = false;
 };
 
-// Holds back the termination signals for its lifetime: a second signal,
-// which ends the process at once, must not cut the save of the settings
-// between writing the temporary file and renaming it over the old one (it
-// would leave the temporary file, with the password, beside the settings).
-// A signal that came meanwhile takes effect when the holder goes.
-class HeldTerminationSignals {
-public:
-    HeldTerminationSignals();
-    ~HeldTerminationSignals();
-    HeldTerminationSignals(const HeldTerminationSignals&) = delete;
-    HeldTerminationSignals& operator=(const HeldTerminationSignals&) = delete;
-
-private:
-    sigset_t m_previous;
-};
-
 }  // namespace hushwrite

@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include "platform/held_signals.h"
 #include "platform/large_buffer.h"
 
 #include <cerrno>
@@ -25,6 +26,31 @@ bool Fail(std::string* error, const std::string& what, const std::string& path, 
     if (error)
         *error = what + " '" + path + "': " + ErrorText(code);
     return false;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The open descriptor that a path such as /proc/self/fd/1 or /dev/fd/1
+// names, or -1.
+int NamedDescriptor(const std::string& path)
+{
+    const std::string prefixes[] = {"/proc/self/fd/", "/proc/thread-self/fd/", "/dev/fd/",
+                                    "/proc/" + std::to_string(::getpid()) + "/fd/"};
+    for (const std::string& prefix : prefixes) {
+        if (path.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string digits = path.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return -1;
+        return std::stoi(digits);
+    }
+    return -1;
 }
 
 // A regular file written where it is keeps its old contents when the new ones
@@ -60,7 +86,13 @@ bool OverwriteRegularFile(int fd, std::string_view bytes, int& error)
 // (a pipe, a device) as a stream.
 bool OverwriteFile(const std::string& path, std::string_view bytes, int& error)
 {
-    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // Only a regular file is opened for reading too (to keep its old bytes).
+    // A pipe opened so would let a reader that waits for it in and out again
+    // before anything is written, and the writer would then wait for the next.
+    struct stat named {};
+    int fd = -1;
+    if (::stat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode))
+        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     struct stat info {};
     const bool regular = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (!regular) {
@@ -204,6 +236,7 @@ bool ReplaceFile(const std::string& target, std::string_view bytes, std::optiona
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
     std::string temp = folder + "/.hushwrite-XXXXXX";
+    const HeldTerminationSignals held;  // while the temporary file exists
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         error = errno;
@@ -233,10 +266,11 @@ bool ReplaceFile(const std::string& target, std::string_view bytes, std::optiona
         error = code;
         return false;
     };
-    // A mode asked for must hold; keeping the old one is only a courtesy.
-    if (::fchmod(fd, newMode) != 0 && mode)
-        return abandon(errno);
+    // The temporary file is its owner's only until it is complete. A mode
+    // asked for must hold; keeping the old one is only a courtesy.
     if (!WriteAll(fd, bytes) || ::fsync(fd) != 0)
+        return abandon(errno);
+    if (::fchmod(fd, newMode) != 0 && mode)
         return abandon(errno);
     if (::close(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
         error = errno;
@@ -252,15 +286,44 @@ bool ReplaceFile(const std::string& target, std::string_view bytes, std::optiona
     return true;
 }
 
+bool ResolveLinks(const std::string& path, std::string& resolved, int& error, int* descriptor)
+{
+    resolved = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        if (descriptor && (*descriptor = NamedDescriptor(resolved)) >= 0)
+            return true;
+        struct stat info {};
+        if (::lstat(resolved.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(resolved.c_str(), link.data(), link.size());
+        if (n < 0) {
+            error = errno;
+            return false;
+        }
+        if (static_cast<std::size_t>(n) >= link.size()) {
+            error = ENAMETOOLONG;
+            return false;
+        }
+        link.resize(static_cast<std::size_t>(n));
+        resolved = link.front() == '/' ? link : FolderOf(resolved) + "/" + link;
+    }
+    error = ELOOP;
+    return false;
+}
+
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error)
 {
-    // Write through a symlink to its target rather than replacing the link.
-    std::string target = path;
-    char resolved[PATH_MAX];
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::realpath(path.c_str(), resolved))
-        target = resolved;
+    // Through a symlink to its target rather than replacing the link; to an
+    // open descriptor (-o /dev/stdout) as it stands, after what was written
+    // to it before, rather than replacing the file it is open on.
+    std::string target;
+    int descriptor = -1;
     int code = 0;
+    if (!ResolveLinks(path, target, code, &descriptor))
+        return Fail(error, "cannot write", path, code);
+    if (descriptor >= 0)
+        return WriteAll(descriptor, bytes) || Fail(error, "cannot write", path, errno);
     return ReplaceFile(target, bytes, std::nullopt, code) || Fail(error, "cannot write", path, code);
 }
 

@@ -42,8 +42,17 @@ std::string ErrorText(int code);
 [[nodiscard]] bool ReplaceFile(const std::string& target, std::string_view bytes, std::optional<mode_t> mode,
                                int& error);
 
-// ReplaceFile through a symlink to its target; on failure `error` names the
-// file and the reason.
+// Follows the symlinks of `path` one at a time to what they name, which need
+// not exist yet, so that a file replaced there leaves the links as they are.
+// With `descriptor`, a link that names an open descriptor of this process
+// (/dev/stdout is /proc/self/fd/1) ends the walk and `descriptor` gets it;
+// otherwise it is -1.
+[[nodiscard]] bool ResolveLinks(const std::string& path, std::string& resolved, int& error,
+                                int* descriptor = nullptr);
+
+// ReplaceFile through a symlink to its target; a path naming an open
+// descriptor of this process is written to that descriptor. On failure
+// `error` names the file and the reason.
 [[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error);
 
 }  // namespace hushwrite

@@ -45,40 +45,6 @@ ReadResult ReadSettingsFile(const std::string& path, std::string& out, int& err)
     return ReadResult::Ok;
 }
 
-std::string DirName(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Follows a symlinked settings file to the file it names, so that the rename
-// replaces the target and the link stays. The target need not exist yet.
-bool ResolveLinks(const std::string& path, std::string& resolved, int& err)
-{
-    resolved = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return true;
-        std::string link(PATH_MAX, '\0');
-        const ssize_t n = readlink(resolved.c_str(), link.data(), link.size());
-        if (n < 0) {
-            err = errno;
-            return false;
-        }
-        if (static_cast<std::size_t>(n) >= link.size()) {
-            err = ENAMETOOLONG;
-            return false;
-        }
-        link.resize(static_cast<std::size_t>(n));
-        resolved = link.front() == '/' ? link : DirName(resolved) + "/" + link;
-    }
-    err = ELOOP;
-    return false;
-}
-
 bool Fail(std::string* error, const char* what, const std::string& path, int err)
 {
     if (error)

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <iterator>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -40,6 +42,60 @@ TEST(WriteWholeFile, PipeIsWrittenInPlace)
     ::close(ours);
     EXPECT_EQ(std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0), "through the pipe\r\n");
     EXPECT_EQ(TypeOf(fifo), static_cast<mode_t>(S_IFIFO));
+}
+
+// A reader already waiting on the pipe gets the bytes: the pipe is opened
+// once, for writing, so the reader is not let in and out before them.
+TEST(WriteWholeFile, ReaderWaitingOnAPipeGetsTheBytes)
+{
+    test::TempFolder folder;
+    const std::string fifo = folder.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string got;
+    std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && ReadAll(fd, got))
+            ::close(fd);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the reader waits in open()
+    alarm(20);  // a writer left waiting for a second reader would hang the test
+    std::string error;
+    EXPECT_TRUE(WriteWholeFile(fifo, "for the waiting reader\n", &error)) << error;
+    reader.join();
+    alarm(0);
+    EXPECT_EQ(got, "for the waiting reader\n");
+}
+
+// /dev/stdout, /dev/fd/N and /proc/self/fd/N name descriptors already open:
+// the bytes go after what was written to them, in the same file, which is
+// neither replaced nor cut. A link whose file does not exist yet makes it.
+TEST(WriteWholeFile, DescriptorPathsAreWrittenWhereTheyStand)
+{
+    test::TempFolder folder;
+    const std::string log = folder.File("log.txt");
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WriteAll(fd, "header\n"));
+    struct stat before {};
+    ASSERT_EQ(::stat(log.c_str(), &before), 0);
+    std::string error;
+    for (const std::string& path : {"/dev/fd/" + std::to_string(fd), "/proc/self/fd/" + std::to_string(fd)})
+        EXPECT_TRUE(WriteWholeFile(path, path + "\n", &error)) << error;
+    ASSERT_TRUE(WriteAll(fd, "footer\n"));
+    ::close(fd);
+    EXPECT_EQ(folder.Read("log.txt"),
+              "header\n/dev/fd/" + std::to_string(fd) + "\n/proc/self/fd/" + std::to_string(fd) + "\nfooter\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(log.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_FALSE(WriteWholeFile("/dev/fd/999", "x", &error));
+    EXPECT_EQ(error, "cannot write '/dev/fd/999': Bad file descriptor");
+
+    const std::string link = folder.File("link.txt");
+    std::filesystem::create_symlink("made.txt", link);
+    EXPECT_TRUE(WriteWholeFile(link, "made", &error)) << error;
+    EXPECT_EQ(TypeOf(link), static_cast<mode_t>(S_IFLNK));
+    EXPECT_EQ(folder.Read("made.txt"), "made");
 }
 
 // What the user names in the window must be a regular file: opening a pipe

@@ -1,0 +1,28 @@
+// Keeping the termination signals from cutting a file's replacement short.
+#pragma once
+
+#include <csignal>
+
+namespace hushwrite {
+
+// The signals that ask the program to stop: the window saves its settings on
+// them, and no file is left half replaced by them.
+inline constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// Holds back the termination signals for its lifetime: one that came
+// meanwhile takes effect when the holder goes. Between writing a temporary
+// file and renaming it over the old one, a signal would leave the temporary
+// file behind, with whatever it holds (the settings with the password, a
+// deciphered text).
+class HeldTerminationSignals {
+public:
+    HeldTerminationSignals();
+    ~HeldTerminationSignals();
+    HeldTerminationSignals(const HeldTerminationSignals&) = delete;
+    HeldTerminationSignals& operator=(const HeldTerminationSignals&) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
+}  // namespace hushwrite
