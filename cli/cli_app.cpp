@@ -299,6 +299,15 @@ Outcome SetUpLibrary(const Options& options, Io& io, CryptPatternList& library)
     return {};
 }
 
+// A signature some editors put before UTF-8 text is not part of it; the window
+// does not see one pasted either.
+void DropUtf8Signature(std::string& text)
+{
+    constexpr std::string_view kSignature = "\xEF\xBB\xBF";
+    if (text.compare(0, kSignature.size(), kSignature) == 0)
+        text.erase(0, kSignature.size());
+}
+
 // The password from its file, less one final LF or CR LF. Text mode reads it
 // as UTF-8, like the input, so that it matches what the window would use.
 Outcome ReadPasswordFile(const Options& options, std::string& password)
@@ -312,15 +321,19 @@ Outcome ReadPasswordFile(const Options& options, std::string& password)
         if (!bytes.empty() && bytes.back() == '\r')
             bytes.pop_back();
     }
+    if (!options.raw)
+        DropUtf8Signature(bytes);
     password = std::move(bytes);
     return {};
 }
 
-Outcome PasswordToCore(const Options& options, std::string& password)
+// `asBytes`: a password file read with --raw is taken byte for byte; a typed
+// password is UTF-8 from the terminal, whatever the input's form.
+Outcome PasswordToCore(bool asBytes, std::string& password)
 {
     if (password.find('\0') != std::string::npos)
         return Refused("hushwrite-cli: the password holds a NUL byte");
-    if (options.raw)
+    if (asBytes)
         return {};
     std::string converted;
     codepage::ConversionError error;
@@ -358,11 +371,9 @@ Outcome Convert(const Options& options, Io& io, std::string& text)
         return Refused("hushwrite-cli: the input holds a NUL byte (at byte " + std::to_string(nul + 1) +
                        "); a text to convert cannot contain one");
     if (!options.raw) {
-        // A signature some editors put before UTF-8 text is not part of it;
-        // the window does not see one pasted either.
-        constexpr std::string_view kSignature = "\xEF\xBB\xBF";
-        if (text.compare(0, kSignature.size(), kSignature) == 0)
-            text.erase(0, kSignature.size());
+        DropUtf8Signature(text);
+        if (text.empty())
+            return {};
         std::string cp932;
         codepage::ConversionError error;
         if (!codepage::Utf8ToCp932(text, cp932, &error))
@@ -385,7 +396,7 @@ Outcome Convert(const Options& options, Io& io, std::string& text)
                 return Usage("no terminal to ask for the password; use --password-file FILE");
             password = std::move(*typed);
         }
-        outcome = PasswordToCore(options, password);
+        outcome = PasswordToCore(options.raw && options.passwordFile, password);
         if (outcome.status != kConverted)
             return outcome;
         library.password = password;
@@ -420,10 +431,17 @@ int Run(const std::vector<std::string>& args, Io& systemIo)
         io.writeError(outcome.message);
         return outcome.status;
     }
+    const auto writeOut = [&io](std::string_view bytes) {
+        if (io.writeOutput(bytes))
+            return kConverted;
+        const int code = errno;
+        io.writeError("hushwrite-cli: cannot write standard output: " + ErrorText(code) + "\n");
+        return kUsageError;
+    };
     if (options.help)
-        return io.writeOutput(kHelp) ? kConverted : kUsageError;
+        return writeOut(kHelp);
     if (options.version)
-        return io.writeOutput(std::string(kVersion) + "\n") ? kConverted : kUsageError;
+        return writeOut(std::string(kVersion) + "\n");
 
     std::string text;
     // A wide pattern makes a text hundreds of times longer; when memory runs
@@ -448,11 +466,7 @@ int Run(const std::vector<std::string>& args, Io& systemIo)
         }
         return kConverted;
     }
-    if (!io.writeOutput(text)) {
-        io.writeError("hushwrite-cli: cannot write standard output\n");
-        return kUsageError;
-    }
-    return kConverted;
+    return writeOut(text);
 }
 
 }  // namespace hushwrite::cli

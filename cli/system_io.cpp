@@ -123,7 +123,12 @@ std::optional<std::string> AskPassword()
             const ssize_t n = ::read(tty, &c, 1);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0 || c == '\n')
+            if (n <= 0) {
+                // Ctrl-D: the echo of a line end never came.
+                (void)WriteAll(tty, "\n");
+                break;
+            }
+            if (c == '\n')
                 break;
             line += c;
         }

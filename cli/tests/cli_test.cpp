@@ -2,6 +2,7 @@
 #include "cli/terminal_safe.h"
 #include "engine/crypt_converter.h"
 #include "library/crypt_pattern_list.h"
+#include "platform/codepage.h"
 #include "platform/profile.h"
 #include "tests/memory_limit.h"
 #include "tests/temp_folder.h"
@@ -209,6 +210,17 @@ TEST_F(CliTest, PasswordFromTheTerminalOrNone)
     const std::string typed = out;
     ASSERT_EQ(RunWithPassword({}, "text"), kConverted);
     EXPECT_EQ(out, typed);  // the file's line end is not part of the password
+    WriteFile("signed-pw", "\xEF\xBB\xBFsecret\n");  // saved by an editor that signs UTF-8
+    ASSERT_EQ(Run({"--password-file", PathOf("signed-pw")}, "text"), kConverted) << err;
+    EXPECT_EQ(out, typed);
+
+    // The terminal gives UTF-8 also when the text is taken as bytes (--raw):
+    // the typed password is the same key either way.
+    typedPassword = "パス";
+    ASSERT_EQ(Run({}, "text"), kConverted);
+    const std::string asText = out;
+    ASSERT_EQ(Run({"--raw"}, "text"), kConverted) << err;
+    EXPECT_EQ(codepage::CrLfToLf(out), asText);
 
     // A character Shift-JIS cannot carry: its place is told, not itself.
     WriteFile("emoji-pw", "my\xF0\x9F\x98\x80secret\n");
@@ -216,13 +228,16 @@ TEST_F(CliTest, PasswordFromTheTerminalOrNone)
     EXPECT_EQ(err, "hushwrite-cli: パスワードの3文字目の文字はShift-JIS (CP932) で表せないため、パスワードに使えません。\n");
 }
 
+// Also a text that is only the UTF-8 signature: what is left is empty.
 TEST_F(CliTest, EmptyInputWritesNothingAndAsksNothing)
 {
-    EXPECT_EQ(Run({"-o", PathOf("out")}, ""), kConverted);
-    EXPECT_TRUE(out.empty());
-    EXPECT_TRUE(err.empty());
-    EXPECT_EQ(asked, 0);
-    EXPECT_NE(::access(PathOf("out").c_str(), F_OK), 0);
+    for (const std::string input : {"", "\xEF\xBB\xBF"}) {
+        EXPECT_EQ(Run({"-o", PathOf("out")}, input), kConverted);
+        EXPECT_TRUE(out.empty());
+        EXPECT_TRUE(err.empty()) << err;
+        EXPECT_EQ(asked, 0);
+        EXPECT_NE(::access(PathOf("out").c_str(), F_OK), 0);
+    }
 }
 
 TEST_F(CliTest, OwnPatternAndOutputFile)

@@ -108,6 +108,17 @@ TEST_F(PasswordPromptTest, TypedLineIsThePasswordAndIsNotEchoed)
     EXPECT_TRUE(EchoOn());
 }
 
+// Ctrl-D at the prompt ends the line on the terminal too, so that what the
+// program says next starts on a line of its own.
+TEST_F(PasswordPromptTest, EndOfInputEndsTheLine)
+{
+    ASSERT_EQ(::write(master_, "\x04", 1), 1);
+    const int status = Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(seen_.find('\n', seen_.find("Password: ")), std::string::npos) << seen_;
+}
+
 // Ctrl-Z and fg at the prompt: echo goes off again and the prompt comes
 // anew. (The child leads its own session, so here the stop itself is
 // dropped, as for any orphaned job; the way back is the same.)
