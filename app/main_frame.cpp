@@ -190,6 +190,9 @@ void CMainFrame::CreateClient()
     };
     m_input = makePane("inputPane");
     m_output = makePane("outputPane");
+    // What a screen reader calls them; the window shows no labels.
+    m_input->setAccessibleName(QStringLiteral("変換する文字列"));
+    m_output->setAccessibleName(QStringLiteral("変換結果"));
     // Any change of the lower pane ends the claim of the last copy to be its text.
     connect(m_output, &QPlainTextEdit::textChanged, this, [this] { m_lowerPaneKept = false; });
     m_wndSplitter->setStretchFactor(0, 0);

@@ -44,6 +44,7 @@ COptionsDlg::COptionsDlg(QWidget* parent, ConversionOptions& options, UiServices
     m_crLen = new StepLineEdit(kMinCrLen, kMaxCrLen, this);
     m_crLen->setObjectName(QStringLiteral("edit1012"));
     m_crLen->setFixedWidth(m_crLen->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
+    wrapLabel->setBuddy(m_crLen);  // names the field for a screen reader
     auto* upDown = new UpDownControl(QStringLiteral("spin1013"), m_crLen, this);
     auto* unitLabel = new QLabel(Tr(dialog_text::kWrapUnit), this);
     m_goTop = new QCheckBox(Tr(dialog_text::kGoTop), this);

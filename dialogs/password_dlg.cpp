@@ -30,6 +30,7 @@ CPasswordDlg::CPasswordDlg(QWidget* parent, CryptPatternList& library, UiService
     m_password = new QLineEdit(group);
     m_password->setObjectName(QStringLiteral("edit1003"));
     m_password->setEchoMode(QLineEdit::Password);
+    m_password->setAccessibleName(group->title());  // a screen reader does not take it from the group
     m_password->setMinimumWidth(m_password->fontMetrics().averageCharWidth() * 32);
 
     auto* groupLayout = new QVBoxLayout(group);

@@ -68,6 +68,9 @@ CPatternAddDlg::CPatternAddDlg(QWidget* parent, CryptPatternList& library, UiSer
     auto* patternLabel = new QLabel(Tr(dialog_text::kPatternText), this);
     m_pattern = new QPlainTextEdit(this);
     m_pattern->setObjectName(QStringLiteral("edit1007"));
+    // The labels name the fields for a screen reader.
+    nameLabel->setBuddy(m_name);
+    patternLabel->setBuddy(m_pattern);
     m_pattern->setTabChangesFocus(true);
     m_pattern->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_pattern->setMinimumWidth(m_pattern->fontMetrics().averageCharWidth() * 60);

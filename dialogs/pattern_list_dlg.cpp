@@ -46,6 +46,11 @@ CPatternListDlg::CPatternListDlg(QWidget* parent, CryptPatternList& library, UiS
     m_detail->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_detail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_detail->setFixedHeight(m_detail->fontMetrics().lineSpacing() * 3 + 24);
+    // The labels name the list and the contents for a screen reader (a list
+    // does not take its name from a label).
+    listLabel->setBuddy(m_list);
+    m_list->setAccessibleName(listLabel->text());
+    detailLabel->setBuddy(m_detail);
     auto* use = new QPushButton(Tr(dialog_text::kUse), this);
     use->setObjectName(QStringLiteral("button1010"));
 

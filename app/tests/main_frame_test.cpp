@@ -3,6 +3,7 @@
 
 #include "app/qt_ui_services.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -89,6 +90,9 @@ private slots:
         QCOMPARE(idle->text(), QStringLiteral("ﾚﾃﾞｨ"));
         // Without key state (the offscreen platform) the indicators are blank.
         QVERIFY(f->frame->statusBar()->findChild<QLabel*>(QStringLiteral("indicatorCaps"))->text().isEmpty());
+        // The panes have no labels on screen; a screen reader still tells them apart.
+        QCOMPARE(QAccessible::queryAccessibleInterface(f->Input())->text(QAccessible::Name), QStringLiteral("変換する文字列"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(f->Output())->text(QAccessible::Name), QStringLiteral("変換結果"));
     }
 
     // Run once more on a primary screen away from the origin (see CMakeLists.txt).

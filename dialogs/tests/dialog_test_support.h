@@ -8,6 +8,7 @@
 #include "tests/test_support.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -52,6 +53,13 @@ inline QStringList Names(const CryptPatternList& library)
     for (long long k = 0; const CryptPattern* p = library.GetAt(k); ++k)
         names << NameOf(p);
     return names;
+}
+
+// What a screen reader calls the widget.
+inline QString AccessibleName(QWidget* widget)
+{
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(widget);
+    return shown ? shown->text(QAccessible::Name) : QString();
 }
 
 // A named child that must exist.

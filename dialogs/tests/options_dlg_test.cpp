@@ -58,6 +58,7 @@ private slots:
         QVERIFY(top("check1014") < top("wrapWidthLabel"));
         QVERIFY(top("wrapWidthLabel") < top("edit1012"));
         QCOMPARE(top("spin1013"), top("edit1012"));
+        QCOMPARE(AccessibleName(Child<QWidget>(f.dialog, "edit1012")), QStringLiteral("変換後のテキストを折り返す文字数"));
     }
 
     void showsTheOptions_data()

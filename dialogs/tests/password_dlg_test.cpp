@@ -36,6 +36,7 @@ private slots:
         QCOMPARE(f.Edit()->echoMode(), QLineEdit::Password);
         QCOMPARE(f.dialog->focusWidget(), Child<QWidget>(*f.dialog, "okButton"));
         QCOMPARE(TabStops(*f.dialog), QStringList({"okButton", "cancelButton", "edit1003"}));
+        QCOMPARE(AccessibleName(f.Edit()), QStringLiteral("パスワード"));
     }
 
     void okTakesThePasswordAsTyped_data()

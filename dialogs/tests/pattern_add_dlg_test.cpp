@@ -46,6 +46,8 @@ private slots:
         QCOMPARE(Child<QAbstractButton>(*f.dialog, "okButton")->text(), QStringLiteral("追加"));
         QCOMPARE(f.dialog->focusWidget(), Child<QWidget>(*f.dialog, "okButton"));
         QCOMPARE(TabStops(*f.dialog), QStringList({"okButton", "cancelButton", "edit1006", "edit1007"}));
+        QCOMPARE(AccessibleName(Child<QWidget>(*f.dialog, "edit1006")), QStringLiteral("パターン名（１６バイトまで）"));
+        QCOMPARE(AccessibleName(Child<QWidget>(*f.dialog, "edit1007")), QStringLiteral("暗号パターンの内容"));
     }
 
     void addsThePattern_data()

@@ -47,6 +47,8 @@ private slots:
         QCOMPARE(f.dialog->focusWidget(), Child<QWidget>(*f.dialog, "okButton"));
         QCOMPARE(TabStops(*f.dialog),
                  QStringList({"okButton", "list1001", "button1005", "button1008", "edit1007", "button1010"}));
+        QCOMPARE(AccessibleName(f.List()), QStringLiteral("登録されている暗号パターン"));
+        QCOMPARE(AccessibleName(Child<QWidget>(*f.dialog, "edit1007")), QStringLiteral("暗号パターンの内容"));
     }
 
     void selectingShowsTheSymbols()
