@@ -279,9 +279,10 @@ void CMainFrame::ApplyPlacement()
 
 void CMainFrame::ApplySplit()
 {
-    // A split beyond the height gives the upper pane all of it; the sizes
-    // must stay small enough for Qt to add them up.
-    const int split = qMin(m_placement.splitPos != 0 ? m_placement.splitPos : kDefaultSplit, m_wndSplitter->height());
+    // A split beyond the height gives the upper pane all of it, one below 0
+    // none; the sizes must stay small enough for Qt to add them up.
+    const int split =
+        std::clamp(m_placement.splitPos != 0 ? m_placement.splitPos : kDefaultSplit, 0, m_wndSplitter->height());
     m_wndSplitter->setSizes({split, qMax(1, m_wndSplitter->height() - split - m_wndSplitter->handleWidth())});
 }
 

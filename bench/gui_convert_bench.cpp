@@ -78,7 +78,10 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     SilentUi ui;
     hushwrite::CHushwriteApp app((folder.path() + QStringLiteral("/hushwrite")).toStdString(), ui);
-    app.InitInstance();
+    if (!app.InitInstance()) {
+        std::fprintf(stderr, "the window could not start\n");
+        return 1;
+    }
     app.m_patternList.password = "benchmark password";
     hushwrite::CMainFrame* frame = app.mainFrame();
 

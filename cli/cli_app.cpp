@@ -460,7 +460,7 @@ int Run(const std::vector<std::string>& args, Io& systemIo)
         return kConverted;
     if (options.output) {
         std::string error;
-        if (!WriteWholeFile(*options.output, text, &error)) {
+        if (!WriteWholeFile(*options.output, text, &error, OpenDescriptors::WrittenTo)) {
             io.writeError("hushwrite-cli: " + error + "\n");
             return kUsageError;
         }

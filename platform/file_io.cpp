@@ -36,8 +36,8 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The open descriptor that a path such as /proc/self/fd/1 or /dev/fd/1
-// names, or -1.
+// The descriptor open for writing that a path such as /proc/self/fd/1 or
+// /dev/fd/1 names, or -1.
 int NamedDescriptor(const std::string& path)
 {
     const std::string prefixes[] = {"/proc/self/fd/", "/proc/thread-self/fd/", "/dev/fd/",
@@ -46,9 +46,12 @@ int NamedDescriptor(const std::string& path)
         if (path.compare(0, prefix.size(), prefix) != 0)
             continue;
         const std::string digits = path.substr(prefix.size());
-        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos ||
+            (digits.size() > 1 && digits[0] == '0'))
             return -1;
-        return std::stoi(digits);
+        const int fd = std::stoi(digits);
+        const int flags = ::fcntl(fd, F_GETFL);
+        return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY ? fd : -1;
     }
     return -1;
 }
@@ -312,7 +315,7 @@ bool ResolveLinks(const std::string& path, std::string& resolved, int& error, in
     return false;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error)
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error, OpenDescriptors descriptors)
 {
     // Through a symlink to its target rather than replacing the link; to an
     // open descriptor (-o /dev/stdout) as it stands, after what was written
@@ -320,7 +323,7 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
     std::string target;
     int descriptor = -1;
     int code = 0;
-    if (!ResolveLinks(path, target, code, &descriptor))
+    if (!ResolveLinks(path, target, code, descriptors == OpenDescriptors::WrittenTo ? &descriptor : nullptr))
         return Fail(error, "cannot write", path, code);
     if (descriptor >= 0)
         return WriteAll(descriptor, bytes) || Fail(error, "cannot write", path, errno);

@@ -44,15 +44,21 @@ std::string ErrorText(int code);
 
 // Follows the symlinks of `path` one at a time to what they name, which need
 // not exist yet, so that a file replaced there leaves the links as they are.
-// With `descriptor`, a link that names an open descriptor of this process
-// (/dev/stdout is /proc/self/fd/1) ends the walk and `descriptor` gets it;
-// otherwise it is -1.
+// With `descriptor`, a link that names a descriptor this process has open
+// for writing (/dev/stdout is /proc/self/fd/1) ends the walk and
+// `descriptor` gets it; otherwise it is -1.
 [[nodiscard]] bool ResolveLinks(const std::string& path, std::string& resolved, int& error,
                                 int* descriptor = nullptr);
 
-// ReplaceFile through a symlink to its target; a path naming an open
-// descriptor of this process is written to that descriptor. On failure
-// `error` names the file and the reason.
-[[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error);
+// Whether a path naming a descriptor open for writing (/dev/stdout) means
+// that descriptor: for a command line, where the shell opened it; not for a
+// name typed in the window, whose descriptors are its own business.
+enum class OpenDescriptors { Followed, WrittenTo };
+
+// ReplaceFile through a symlink to its target; with WrittenTo, a path naming
+// a descriptor open for writing is written to it, after what it holds. On
+// failure `error` names the file and the reason.
+[[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error,
+                                  OpenDescriptors descriptors = OpenDescriptors::Followed);
 
 }  // namespace hushwrite

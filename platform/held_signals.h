@@ -9,11 +9,13 @@ namespace hushwrite {
 // them, and no file is left half replaced by them.
 inline constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-// Holds back the termination signals for its lifetime: one that came
-// meanwhile takes effect when the holder goes. Between writing a temporary
-// file and renaming it over the old one, a signal would leave the temporary
-// file behind, with whatever it holds (the settings with the password, a
-// deciphered text).
+// Holds back the termination signals for its lifetime, for the whole process
+// (the window has threads of Qt's, any of which the system may hand a signal
+// to): a signal that comes meanwhile is only noted, and takes its course when
+// the holder goes. Between writing a temporary file and renaming it over the
+// old one, a signal would leave the temporary file behind, with whatever it
+// holds (the settings with the password, a deciphered text). A signal the
+// process ignores stays ignored. For the main thread; holders nest.
 class HeldTerminationSignals {
 public:
     HeldTerminationSignals();
@@ -22,7 +24,7 @@ public:
     HeldTerminationSignals& operator=(const HeldTerminationSignals&) = delete;
 
 private:
-    sigset_t m_previous;
+    struct sigaction m_previous[sizeof kTerminationSignals / sizeof kTerminationSignals[0]];
 };
 
 }  // namespace hushwrite

@@ -45,6 +45,27 @@ ReadResult ReadSettingsFile(const std::string& path, std::string& out, int& err)
     return ReadResult::Ok;
 }
 
+bool IsPipe(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+// A pipe in the file's place gets the settings only when a reader is there:
+// the end of the program must not wait for one (ENXIO without).
+bool WriteToReadPipe(const std::string& path, const std::string& bytes, int& err)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    const bool written = ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 && WriteAll(fd, bytes);
+    err = errno;
+    ::close(fd);
+    return written;
+}
+
 bool Fail(std::string* error, const char* what, const std::string& path, int err)
 {
     if (error)
@@ -175,7 +196,7 @@ bool Profile::Flush(std::string* error)
     const std::string out = merged.Serialize();
 
     // The file may hold the stored password: readable by its owner only.
-    if (!ReplaceFile(target, out, S_IRUSR | S_IWUSR, err))
+    if (!(IsPipe(target) ? WriteToReadPipe(target, out, err) : ReplaceFile(target, out, S_IRUSR | S_IWUSR, err)))
         return Fail(error, "Could not save", target, err);
     document_ = std::move(merged);
     pending_.clear();

@@ -431,6 +431,12 @@ private slots:
     {
         const std::string folder = QFile::encodeName(f->folder.path()).toStdString();
         const std::string shiftJisName = "\x83\x65\x83\x58\x83\x67.txt";
+        // The temporary folder is removed by Unicode names, which this one has
+        // none of: it goes by its bytes, also when a check fails.
+        const struct RemovedAtTheEnd {
+            std::string path;
+            ~RemovedAtTheEnd() { ::unlink(path.c_str()); }
+        } removed{folder + "/" + shiftJisName};
         for (const std::string& name : {std::string("named.txt"), shiftJisName}) {
             const int fd = ::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT, 0600);
             QVERIFY(fd >= 0);
@@ -458,8 +464,6 @@ private slots:
             QCOMPARE(f->app->recentFiles(), c.recent);
         }
         QVERIFY(QDir::setCurrent(startFolder));
-        // The temporary folder is removed by Unicode names, which this one has none of.
-        QCOMPARE(::unlink((folder + "/" + shiftJisName).c_str()), 0);
     }
 
 private:

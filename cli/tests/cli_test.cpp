@@ -277,10 +277,12 @@ TEST_F(CliTest, ManualPageNamesEveryOptionOfTheHelp)
     const std::regex option(R"((^|[ ,])(-(-[a-z][a-z-]*|[a-zA-Z]))\b)");
     int options = 0;
     for (std::sregex_iterator it(out.begin(), out.end(), option), end; it != end; ++it, ++options) {
-        std::string roff;  // a hyphen is written \- in the page
+        // In the page a hyphen is written \-, and the name must end there:
+        // -p is not found in --pattern, nor --pattern in --patterns.
+        std::string roff;
         for (char c : (*it)[2].str())
-            roff += c == '-' ? std::string("\\-") : std::string(1, c);
-        EXPECT_NE(page.find(roff), std::string::npos) << (*it)[2];
+            roff += c == '-' ? std::string("\\\\-") : std::string(1, c);
+        EXPECT_TRUE(std::regex_search(page, std::regex(roff + "(?![a-zA-Z]|\\\\-)"))) << (*it)[2];
     }
     EXPECT_GE(options, 16);  // the help was read at all
 }

@@ -54,8 +54,10 @@ TEST(WriteWholeFile, ReaderWaitingOnAPipeGetsTheBytes)
     std::string got;
     std::thread reader([&] {
         const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0 && ReadAll(fd, got))
+        if (fd >= 0) {
+            (void)ReadAll(fd, got);
             ::close(fd);
+        }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the reader waits in open()
     alarm(20);  // a writer left waiting for a second reader would hang the test
@@ -80,7 +82,7 @@ TEST(WriteWholeFile, DescriptorPathsAreWrittenWhereTheyStand)
     ASSERT_EQ(::stat(log.c_str(), &before), 0);
     std::string error;
     for (const std::string& path : {"/dev/fd/" + std::to_string(fd), "/proc/self/fd/" + std::to_string(fd)})
-        EXPECT_TRUE(WriteWholeFile(path, path + "\n", &error)) << error;
+        EXPECT_TRUE(WriteWholeFile(path, path + "\n", &error, OpenDescriptors::WrittenTo)) << error;
     ASSERT_TRUE(WriteAll(fd, "footer\n"));
     ::close(fd);
     EXPECT_EQ(folder.Read("log.txt"),
@@ -88,8 +90,22 @@ TEST(WriteWholeFile, DescriptorPathsAreWrittenWhereTheyStand)
     struct stat after {};
     ASSERT_EQ(::stat(log.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_FALSE(WriteWholeFile("/dev/fd/999", "x", &error));
-    EXPECT_EQ(error, "cannot write '/dev/fd/999': Bad file descriptor");
+    // A descriptor not open for writing is a path like any other: reading
+    // from a file (-o /dev/stdin < file) replaces that file, as before.
+    const std::string input = folder.File("input.txt");
+    folder.Write("input.txt", "old");
+    const int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    EXPECT_TRUE(WriteWholeFile("/dev/fd/" + std::to_string(in), "new", &error, OpenDescriptors::WrittenTo)) << error;
+    ::close(in);
+    EXPECT_EQ(folder.Read("input.txt"), "new");
+    // Without WrittenTo (a name typed in the window), the descriptor's file is
+    // replaced like that of any other link.
+    const int again = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(again, 0);
+    EXPECT_TRUE(WriteWholeFile("/proc/self/fd/" + std::to_string(again), "replaced", &error)) << error;
+    ::close(again);
+    EXPECT_EQ(folder.Read("log.txt"), "replaced");
 
     const std::string link = folder.File("link.txt");
     std::filesystem::create_symlink("made.txt", link);

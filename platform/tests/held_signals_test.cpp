@@ -1,14 +1,18 @@
 // A termination signal that comes while a file is being replaced ends the
 // process only once the replacement is done: no temporary file stays behind.
+// The children run a second thread, as the window has Qt's: a signal sent to
+// the process may be handed to any thread.
 #include "platform/file_io.h"
 #include "platform/held_signals.h"
 #include "tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +25,15 @@ bool IsKilledBy(int status, int signal)
     return WIFSIGNALED(status) && WTERMSIG(status) == signal;
 }
 
+// A thread that does nothing until the process ends.
+void StartIdleThread()
+{
+    std::thread([] {
+        for (;;)
+            ::pause();
+    }).detach();
+}
+
 TEST(HeldTerminationSignals, ASignalWaitsForTheHolder)
 {
     int fds[2];
@@ -29,10 +42,16 @@ TEST(HeldTerminationSignals, ASignalWaitsForTheHolder)
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::signal(SIGTERM, SIG_DFL);
+        StartIdleThread();
         {
-            const HeldTerminationSignals held;
-            std::raise(SIGTERM);
-            (void)!::write(fds[1], "saved", 5);
+            const HeldTerminationSignals outer;
+            {
+                const HeldTerminationSignals inner;
+                ::kill(::getpid(), SIGTERM);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                (void)!::write(fds[1], "saved", 5);
+            }
+            (void)!::write(fds[1], "-inner", 6);  // still held by the outer one
         }
         (void)!::write(fds[1], "-after", 6);
         ::_exit(0);
@@ -43,7 +62,7 @@ TEST(HeldTerminationSignals, ASignalWaitsForTheHolder)
     char said[32];
     const ssize_t n = ::read(fds[0], said, sizeof said);
     ::close(fds[0]);
-    EXPECT_EQ(std::string(said, n > 0 ? static_cast<std::size_t>(n) : 0), "saved");
+    EXPECT_EQ(std::string(said, n > 0 ? static_cast<std::size_t>(n) : 0), "saved-inner");
     EXPECT_TRUE(IsKilledBy(status, SIGTERM));
 }
 
@@ -58,9 +77,11 @@ TEST(HeldTerminationSignals, ReplacingAFileIsNotCutShort)
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::signal(SIGTERM, SIG_DFL);
+        StartIdleThread();
         int error = 0;
         (void)ReplaceFile(target, bytes, std::nullopt, error);
-        ::_exit(0);
+        for (;;)
+            ::pause();  // a signal that came too late ends the child here
     }
     const auto temporaryFiles = [&] {
         int count = 0;
@@ -68,16 +89,14 @@ TEST(HeldTerminationSignals, ReplacingAFileIsNotCutShort)
             count += entry.path().filename().string().rfind(".hushwrite-", 0) == 0;
         return count;
     };
-    bool signalled = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (temporaryFiles() == 0 && std::chrono::steady_clock::now() < deadline) {
+    }
+    const bool seen = temporaryFiles() > 0;
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
     int status = 0;
-    while (!signalled && ::waitpid(child, &status, WNOHANG) == 0) {
-        if (temporaryFiles() > 0)
-            signalled = ::kill(child, SIGTERM) == 0;
-    }
-    if (signalled) {
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-    }
-    ASSERT_TRUE(signalled) << "the temporary file never showed";
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(seen) << "the temporary file never showed";
     EXPECT_TRUE(IsKilledBy(status, SIGTERM));
     EXPECT_EQ(temporaryFiles(), 0);
     std::error_code ignored;

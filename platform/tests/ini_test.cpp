@@ -504,7 +504,8 @@ TEST_F(IniFiles, FlushedFileIsOwnerOnlyAndSymlinksAreWrittenThrough)
 
 // A pipe or a device in the file's place reads as no settings at once: a pipe
 // without a writer would hold the start-up, /dev/zero would fill the memory.
-// Saving to /dev/null (to keep nothing) still succeeds.
+// Saving to a pipe never waits for a reader; saving to /dev/null (to keep
+// nothing) still succeeds.
 TEST_F(IniFiles, PipesAndDevicesReadAsEmpty)
 {
     ASSERT_EQ(mkfifo(settings_.c_str(), 0600), 0);
@@ -517,10 +518,28 @@ TEST_F(IniFiles, PipesAndDevicesReadAsEmpty)
         Profile profile(path);
         EXPECT_EQ(profile.GetProfileInt("S", "k", 7), 7) << path;
     }
+    // No reader: the save fails at once instead of waiting for one.
+    Profile piped(settings_);
+    ASSERT_TRUE(piped.WriteProfileInt("S", "k", 1));
+    std::string error;
+    EXPECT_FALSE(piped.Flush(&error));
+    EXPECT_NE(error.find("No such device or address"), std::string::npos) << error;
+    // A reader there gets the settings.
+    std::string got;
+    std::thread reader([&] {
+        const int fd = ::open(settings_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            (void)ReadAll(fd, got);
+            ::close(fd);
+        }
+    });
+    while (!piped.Flush(&error))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // until the reader has opened its end
+    reader.join();
+    EXPECT_EQ(got, "[S]\r\nk=1\r\n");
     alarm(0);
     Profile discarded(null);
     ASSERT_TRUE(discarded.WriteProfileInt("S", "k", 1));
-    std::string error;
     EXPECT_TRUE(discarded.Flush(&error)) << error;
     EXPECT_TRUE(fs::is_symlink(null));
 }

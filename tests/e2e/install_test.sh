@@ -22,10 +22,11 @@ for file in lib/hushwrite/hushwrite lib/hushwrite/hushwrite-cli lib/hushwrite/hu
 done
 [ "$(readlink "$prefix/bin/hushwrite-cli")" = "../lib/hushwrite/hushwrite-cli" ] || fail "bin/hushwrite-cli is not the link"
 "$prefix/bin/hushwrite-cli" --version >/dev/null || fail "the installed hushwrite-cli does not run through its link"
-# man finds the page from the PATH entry of the link: bin/ -> share/man.
+# man finds the page from the PATH entry of the link: bin/ -> share/man
+# (when MANPATH does not name the folders itself).
 # (A minimal system may have no man at all; the page is checked above.)
 if command -v man >/dev/null; then
-  [ "$(PATH="$prefix/bin:$PATH" man -w hushwrite-cli 2>/dev/null)" = "$prefix/share/man/man1/hushwrite-cli.1" ] ||
+  [ "$(env -u MANPATH PATH="$prefix/bin:$PATH" man -w hushwrite-cli 2>/dev/null)" = "$prefix/share/man/man1/hushwrite-cli.1" ] ||
     fail "man does not find the page beside the link's folder"
 fi
 
