@@ -236,8 +236,7 @@ bool ReplaceFile(const std::string& target, std::string_view bytes, std::optiona
         return false;
     }
 
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+    const std::string folder = FolderOf(target);
     std::string temp = folder + "/.hushwrite-XXXXXX";
     const HeldTerminationSignals held;  // while the temporary file exists
     const int fd = ::mkstemp(temp.data());
