@@ -95,17 +95,23 @@ void CHushwriteApp::SaveWithoutDisplay()
 
 void CHushwriteApp::SaveSettingsFile(ExitReport report)
 {
-    const HeldTerminationSignals held;
-    if (m_libraryLoaded) {
-        // Only a line break in a value is refused here, and neither the
-        // options nor the patterns the library takes in can hold one; what
-        // can fail is the file itself, which Flush reports below.
-        (void)m_patternList.SaveSettings(m_profile);
-        (void)SaveOptions(m_profile, m_options);
-        SaveStdProfileSettings();
-    }
     std::string reason;
-    if (m_profile.Flush(&reason))
+    bool saved = false;
+    {
+        // A signal waits for the save to be done, but not for the message
+        // after a failed one: that message is closed by it as any dialog is.
+        const HeldTerminationSignals held;
+        if (m_libraryLoaded) {
+            // Only a line break in a value is refused here, and neither the
+            // options nor the patterns the library takes in can hold one;
+            // what can fail is the file itself, which Flush reports below.
+            (void)m_patternList.SaveSettings(m_profile);
+            (void)SaveOptions(m_profile, m_options);
+            SaveStdProfileSettings();
+        }
+        saved = m_profile.Flush(&reason);
+    }
+    if (saved)
         return;
     const QString error =
         QStringLiteral("設定ファイル \"%1\" に書き込めませんでした。\n今回の設定は保存されていません。\n(%2)")

@@ -83,9 +83,10 @@ Outcome Usage(const std::string& what)
     return {kUsageError, "hushwrite-cli: " + what + "\nTry 'hushwrite-cli --help' for more information.\n"};
 }
 
+// Every message names the program, as the usage errors do.
 Outcome Refused(const std::string& utf8)
 {
-    return {kRefused, utf8 + "\n"};
+    return {kRefused, "hushwrite-cli: " + utf8 + "\n"};
 }
 
 // A message of the core, in CP932, as UTF-8 for the terminal.
@@ -332,13 +333,13 @@ Outcome ReadPasswordFile(const Options& options, std::string& password)
 Outcome PasswordToCore(bool asBytes, std::string& password)
 {
     if (password.find('\0') != std::string::npos)
-        return Refused("hushwrite-cli: the password holds a NUL byte");
+        return Refused("the password holds a NUL byte");
     if (asBytes)
         return {};
     std::string converted;
     codepage::ConversionError error;
     if (!codepage::Utf8ToCp932(password, converted, &error))
-        return Refused("hushwrite-cli: " + error.DescribeInPassword());
+        return Refused(error.DescribeInPassword());
     password.swap(converted);
     return {};
 }
@@ -368,7 +369,7 @@ Outcome Convert(const Options& options, Io& io, std::string& text)
         return {};
     const std::size_t nul = text.find('\0');
     if (nul != std::string::npos)
-        return Refused("hushwrite-cli: the input holds a NUL byte (at byte " + std::to_string(nul + 1) +
+        return Refused("the input holds a NUL byte (at byte " + std::to_string(nul + 1) +
                        "); a text to convert cannot contain one");
     if (!options.raw) {
         DropUtf8Signature(text);
@@ -450,7 +451,7 @@ int Run(const std::vector<std::string>& args, Io& systemIo)
         outcome = Convert(options, io, text);
     } catch (const std::bad_alloc&) {
         std::string().swap(text);
-        outcome = Refused("hushwrite-cli: not enough memory to convert this text");
+        outcome = Refused("not enough memory to convert this text");
     }
     if (outcome.status != kConverted) {
         io.writeError(outcome.message);

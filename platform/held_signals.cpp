@@ -7,15 +7,15 @@ namespace hushwrite {
 
 namespace {
 
-constexpr std::size_t kCount = sizeof kTerminationSignals / sizeof kTerminationSignals[0];
+constexpr std::size_t kCount = sizeof kHeldSignals / sizeof kHeldSignals[0];
 
-// Set by the noting handler, one flag per signal of kTerminationSignals.
+// Set by the noting handler, one flag per signal of kHeldSignals.
 volatile std::sig_atomic_t g_noted[kCount] = {};
 
 extern "C" void NoteSignal(int signal)
 {
     for (std::size_t k = 0; k < kCount; ++k) {
-        if (kTerminationSignals[k] == signal)
+        if (kHeldSignals[k] == signal)
             g_noted[k] = 1;
     }
 }
@@ -29,9 +29,9 @@ HeldTerminationSignals::HeldTerminationSignals()
     noting.sa_flags = SA_RESTART;  // the writes under way go on
     sigemptyset(&noting.sa_mask);
     for (std::size_t k = 0; k < kCount; ++k) {
-        ::sigaction(kTerminationSignals[k], nullptr, &m_previous[k]);
+        ::sigaction(kHeldSignals[k], nullptr, &m_previous[k]);
         if (m_previous[k].sa_handler != SIG_IGN)
-            ::sigaction(kTerminationSignals[k], &noting, nullptr);
+            ::sigaction(kHeldSignals[k], &noting, nullptr);
     }
 }
 
@@ -39,13 +39,13 @@ HeldTerminationSignals::~HeldTerminationSignals()
 {
     const int savedErrno = errno;
     for (std::size_t k = 0; k < kCount; ++k)
-        ::sigaction(kTerminationSignals[k], &m_previous[k], nullptr);
+        ::sigaction(kHeldSignals[k], &m_previous[k], nullptr);
     // What came meanwhile now meets the handling from before: the window's
     // own, the default (the end of the process), or an outer holder's note.
     for (std::size_t k = 0; k < kCount; ++k) {
         if (g_noted[k]) {
             g_noted[k] = 0;
-            ::raise(kTerminationSignals[k]);
+            ::raise(kHeldSignals[k]);
         }
     }
     errno = savedErrno;

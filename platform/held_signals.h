@@ -8,8 +8,10 @@ namespace hushwrite {
 // The signals that ask the program to stop: the window saves its settings on
 // them, and no file is left half replaced by them.
 inline constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// Those and Ctrl-\ (SIGQUIT), which also ends a process.
+inline constexpr int kHeldSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
-// Holds back the termination signals for its lifetime, for the whole process
+// Holds back the kHeldSignals for its lifetime, for the whole process
 // (the window has threads of Qt's, any of which the system may hand a signal
 // to): a signal that comes meanwhile is only noted, and takes its course when
 // the holder goes. Between writing a temporary file and renaming it over the
@@ -24,7 +26,7 @@ public:
     HeldTerminationSignals& operator=(const HeldTerminationSignals&) = delete;
 
 private:
-    struct sigaction m_previous[sizeof kTerminationSignals / sizeof kTerminationSignals[0]];
+    struct sigaction m_previous[sizeof kHeldSignals / sizeof kHeldSignals[0]];
 };
 
 }  // namespace hushwrite

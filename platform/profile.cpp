@@ -4,9 +4,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,8 +54,10 @@ bool IsPipe(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
-// A pipe in the file's place gets the settings only when a reader is there:
-// the end of the program must not wait for one (ENXIO without).
+// A pipe in the file's place gets the settings only from a reader that is
+// there and reads: the end of the program must not wait for one (ENXIO
+// without a reader, ETIMEDOUT when nothing is taken for a few seconds), nor
+// end by SIGPIPE when it goes away (EPIPE).
 bool WriteToReadPipe(const std::string& path, const std::string& bytes, int& err)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -60,10 +65,36 @@ bool WriteToReadPipe(const std::string& path, const std::string& bytes, int& err
         err = errno;
         return false;
     }
-    const bool written = ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 && WriteAll(fd, bytes);
-    err = errno;
+    // SIGPIPE goes to the thread that wrote: held here, and taken back below.
+    sigset_t pipeSignal;
+    sigset_t previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    std::size_t done = 0;
+    err = 0;
+    while (done < bytes.size() && err == 0) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd room {fd, POLLOUT, 0};
+            const int ready = ::poll(&room, 1, 5000);
+            if (ready == 0)
+                err = ETIMEDOUT;
+            else if (ready < 0 && errno != EINTR)
+                err = errno;
+        } else if (n < 0 && errno != EINTR) {
+            err = errno;
+        }
+    }
+    if (err == EPIPE) {
+        const timespec now {};
+        (void)::sigtimedwait(&pipeSignal, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     ::close(fd);
-    return written;
+    return err == 0;
 }
 
 bool Fail(std::string* error, const char* what, const std::string& path, int err)

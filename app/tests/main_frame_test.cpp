@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -239,7 +240,19 @@ private slots:
     {
         f->Start();
         QDir(f->folder.path()).mkdir(QStringLiteral("hushwrite.ini"));  // a folder where the file should go
+        // The termination signals are no longer held while the message is
+        // up: one such signal must be able to close it.
+        struct sigaction before {};
+        ::sigaction(SIGTERM, nullptr, &before);
+        bool heldWhileShown = true;
+        f->ui.whileShown = [&] {
+            struct sigaction now {};
+            ::sigaction(SIGTERM, nullptr, &now);
+            heldWhileShown = now.sa_handler != before.sa_handler;
+        };
         f->Stop();
+        QVERIFY(!heldWhileShown);
+        f->ui.whileShown = nullptr;
         QCOMPARE(f->ui.messages.size(), 1);
         QVERIFY(f->ui.messages.first().contains(f->SettingsPath()));
 

@@ -537,6 +537,23 @@ TEST_F(IniFiles, PipesAndDevicesReadAsEmpty)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));  // until the reader has opened its end
     reader.join();
     EXPECT_EQ(got, "[S]\r\nk=1\r\n");
+
+    // More than the pipe holds, for a reader that takes nothing, or a little
+    // and goes: the save gives up instead of hanging or ending the program.
+    ASSERT_TRUE(piped.WriteProfileString("S", "long", std::string(200000, 'x')));
+    const int idle = ::open(settings_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(idle, 0);
+    EXPECT_FALSE(piped.Flush(&error));
+    EXPECT_NE(error.find(std::strerror(ETIMEDOUT)), std::string::npos) << error;
+    std::thread leaving([idle] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        char some[100];
+        (void)!::read(idle, some, sizeof some);
+        ::close(idle);
+    });
+    EXPECT_FALSE(piped.Flush(&error));
+    leaving.join();
+    EXPECT_NE(error.find(std::strerror(EPIPE)), std::string::npos) << error;
     alarm(0);
     Profile discarded(null);
     ASSERT_TRUE(discarded.WriteProfileInt("S", "k", 1));

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace hushwrite::test {
@@ -22,6 +23,8 @@ public:
     MessageAnswer ShowMessageText(const QString& text, MessageButtons buttons) override
     {
         messages << text;
+        if (whileShown)
+            whileShown();
         if (buttons == MessageButtons::Ok)
             return MessageAnswer::Ok;
         if (answers.empty())
@@ -59,6 +62,7 @@ public:
     }
 
     QStringList messages;                           // every message shown, in order
+    std::function<void()> whileShown;               // runs as a message is shown
     std::deque<MessageAnswer> answers;              // for OK / Cancel boxes
     QStringList openAnswers;                  // an empty path: cancelled
     std::deque<ExportChoice> exportAnswers;   // an empty path: cancelled
