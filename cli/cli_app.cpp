@@ -190,6 +190,8 @@ Outcome ParseArgs(const std::vector<std::string>& args, Options& options)
             return Usage("unknown option '" + arg + "'");
         std::string value;
         if (!spec->value) {
+            if (attached && name.size() == 2)
+                return Usage("option '" + name + "' takes no value (short options go one by one: -e -d, not -ed)");
             if (attached)
                 return Usage("option '" + name + "' takes no value");
         } else if (attached) {
@@ -209,12 +211,17 @@ Outcome ParseArgs(const std::vector<std::string>& args, Options& options)
 }
 
 // Command-line texts are typed in UTF-8; the core wants CP932.
-[[nodiscard]] bool ArgToCp932(const std::string& utf8, std::string& out, const char* what, Outcome& outcome)
+// A character CP932 cannot carry is refused as in a text to convert when it
+// would go into a new pattern (`refused`), and is a usage error in a name to
+// look up, which no known pattern can have.
+[[nodiscard]] bool ArgToCp932(const std::string& utf8, std::string& out, const char* what, bool refused,
+                              Outcome& outcome)
 {
     codepage::ConversionError error;
     if (codepage::Utf8ToCp932(utf8, out, &error))
         return true;
-    outcome = Usage(std::string(what) + ": " + error.Describe());
+    const std::string message = std::string(what) + ": " + error.Describe();
+    outcome = refused ? Refused(message) : Usage(message);
     return false;
 }
 
@@ -282,11 +289,11 @@ Outcome SetUpLibrary(const Options& options, Io& io, CryptPatternList& library)
         return {};
     Outcome outcome;
     std::string name;
-    if (!ArgToCp932(*options.pattern, name, "pattern name", outcome))
+    if (!ArgToCp932(*options.pattern, name, "pattern name", options.patternText.has_value(), outcome))
         return outcome;
     if (options.patternText) {
         std::string text;
-        if (!ArgToCp932(*options.patternText, text, "pattern text", outcome))
+        if (!ArgToCp932(*options.patternText, text, "pattern text", true, outcome))
             return outcome;
         auto pattern = std::make_unique<CryptPattern>();
         std::string message;

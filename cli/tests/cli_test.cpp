@@ -143,6 +143,7 @@ TEST_F(CliTest, RefusalsExitOneWithTheSystemsMessage)
         {{"--raw"}, std::string("a\0b", 3), {"NUL"}},
         {{}, "<!-- Hushwrite PatternID:Gone\nAB\nHushwrite -->\n", {"指定された暗号パターン\"Gone\"は登録されていません。"}},
         {{"-p", "Mine", "--pattern-text", "a,b,c"}, "text", {"暗号パターン文字列が足りません。"}},
+        {{"-p", "Mine", "--pattern-text", "a,\xF0\x9F\x98\x80"}, "text", {"pattern text: ", "U+1F600"}},
         {{"--password-file", PathOf("empty-pw")}, "text",
          {"パスワードが設定されていません。\n「設定」メニューの「パスワード設定」から"}},
     };
@@ -170,6 +171,8 @@ TEST_F(CliTest, UsageAndFileErrorsExitTwo)
         {{"--password-file", "/nonexistent/pw"}, "hushwrite-cli: "},
         {{"a", "b"}, "hushwrite-cli: "},
         {{"-Vx"}, "hushwrite-cli: "},
+        {{"-ed"}, "short options go one by one"},
+        {{"-p", "\xF0\x9F\x98\x80"}, "pattern name: "},
         {{"--help=yes"}, "hushwrite-cli: "},
         {{"--wrap=99999999999"}, "from -2147483648 to 2147483647, not '99999999999'"},
         {{"--password-file", PathOf("pw"), PathOf("missing-input")}, "hushwrite-cli: "},
