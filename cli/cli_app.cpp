@@ -117,14 +117,14 @@ Outcome SetMode(Options& options, Mode mode)
 }
 
 // One option: its names, what its value is (none for a flag) and what it sets.
-struct OptionSpec {
+struct CommandOption {
     const char* shortName;  // nullptr when there is none
     const char* longName;
     const char* value;      // as in "needs a file"; nullptr for a flag
     Outcome (*apply)(Options& options, const std::string& value);
 };
 
-const OptionSpec kOptions[] = {
+const CommandOption kOptions[] = {
     {"-e", "--encrypt", nullptr, [](Options& o, const std::string&) { return SetMode(o, Mode::Encrypt); }},
     {"-d", "--decrypt", nullptr, [](Options& o, const std::string&) { return SetMode(o, Mode::Decrypt); }},
     {nullptr, "--raw", nullptr, [](Options& o, const std::string&) { o.raw = true; return Outcome{}; }},
@@ -148,11 +148,11 @@ const OptionSpec kOptions[] = {
      }},
 };
 
-const OptionSpec* FindOption(const std::string& name)
+const CommandOption* FindOption(const std::string& name)
 {
-    for (const OptionSpec& spec : kOptions) {
-        if (name == spec.longName || (spec.shortName && name == spec.shortName))
-            return &spec;
+    for (const CommandOption& option : kOptions) {
+        if (name == option.longName || (option.shortName && name == option.shortName))
+            return &option;
     }
     return nullptr;
 }
@@ -185,11 +185,11 @@ Outcome ParseArgs(const std::vector<std::string>& args, Options& options)
             name = arg.substr(0, 2);
             attached = arg.substr(2);
         }
-        const OptionSpec* spec = FindOption(name);
-        if (!spec)
+        const CommandOption* option = FindOption(name);
+        if (!option)
             return Usage("unknown option '" + arg + "'");
         std::string value;
-        if (!spec->value) {
+        if (!option->value) {
             if (attached && name.size() == 2)
                 return Usage("option '" + name + "' takes no value (short options go one by one: -e -d, not -ed)");
             if (attached)
@@ -199,9 +199,9 @@ Outcome ParseArgs(const std::vector<std::string>& args, Options& options)
         } else if (k + 1 < args.size()) {
             value = args[++k];
         } else {
-            return Usage("option '" + name + "' needs " + spec->value);
+            return Usage("option '" + name + "' needs " + option->value);
         }
-        Outcome outcome = spec->apply(options, value);
+        Outcome outcome = option->apply(options, value);
         if (outcome.status != kConverted)
             return outcome;
     }
