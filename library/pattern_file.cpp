@@ -2,12 +2,12 @@
 // pattern text.
 #include "library/crypt_pattern_list.h"
 
-#include <algorithm>
-
 #include "platform/codepage.h"
 #include "platform/file_io.h"
 #include "platform/message_sink.h"
 #include "platform/messages.h"
+
+#include <algorithm>
 
 namespace hushwrite {
 
